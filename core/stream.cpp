@@ -1,0 +1,110 @@
+#include "stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "exceptions.h"
+
+namespace menu {
+
+std::int64_t TStream::Size() {
+  std::int64_t pos = Position();
+  std::int64_t size = Seek(0, SeekOrigin::End);
+  Seek(pos, SeekOrigin::Begin);
+  return size;
+}
+
+void TStream::ReadBuffer(void* buffer, std::int64_t count) {
+  if (count != 0 && Read(buffer, count) != count) throw EReadError(std::string(msg::kReadError));
+}
+
+void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  if (count != 0 && Write(buffer, count) != count) {
+    throw EStreamError(std::string(msg::kWriteError));
+  }
+}
+
+TFileStream::TFileStream(const std::string& path, Mode mode) {
+  int flags = mode == Mode::Read        ? O_RDONLY
+              : mode == Mode::ReadWrite ? O_RDWR
+                                        : O_RDWR | O_CREAT | O_TRUNC;
+  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    throw EStreamError(Format(
+        mode == Mode::Create ? "Cannot create file \"%s\"" : "Cannot open file \"%s\"", {path}));
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+  auto* out = static_cast<char*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+  const auto* in = static_cast<const char*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd_, in + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
+  int whence = origin == SeekOrigin::Begin     ? SEEK_SET
+               : origin == SeekOrigin::Current ? SEEK_CUR
+                                               : SEEK_END;
+  off_t r = ::lseek(fd_, offset, whence);
+  return r < 0 ? -1 : r;
+}
+
+std::int64_t TFileStream::Size() {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) return st.st_size;
+  return TStream::Size();
+}
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  std::int64_t left = Size() - pos_;
+  std::int64_t n = std::clamp<std::int64_t>(count, 0, std::max<std::int64_t>(left, 0));
+  if (n > 0) std::memcpy(buffer, data_.data() + pos_, static_cast<std::size_t>(n));
+  pos_ += n;
+  return n;
+}
+
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
+  if (count <= 0) return 0;
+  auto end = static_cast<std::size_t>(pos_ + count);
+  if (end > data_.size()) data_.resize(end);
+  std::memcpy(data_.data() + pos_, buffer, static_cast<std::size_t>(count));
+  pos_ += count;
+  return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
+  std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                      : origin == SeekOrigin::Current ? pos_
+                                                      : Size();
+  pos_ = std::max<std::int64_t>(0, base + offset);
+  return pos_;
+}
+
+}  // namespace menu

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+# Idempotent: quiet when everything is there; runs `apt-get update` once otherwise.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # windows, widgets, painting
+  qt6-base-dev libgl-dev
+  # pictures
+  libjpeg62-turbo-dev libgif-dev
+  # sound: MP3 decoding, output, WAV, MIDI with a General MIDI sound font
+  libmpg123-dev libsdl2-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
+  # video
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # style packages
+  libzip-dev
+  # fonts that page files name (metric-compatible faces)
+  fonts-liberation fonts-dejavu-core
+  # test media generation (MP3 files from generated tones)
+  lame
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
