@@ -1,0 +1,106 @@
+#include "platform/vcl/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include "core/codepage.h"
+#include "tests/platform/vcl/GuiEnvironment.h"
+
+namespace menu {
+namespace {
+
+TEST(FontRules, SizeAndHeightFollowTheWindowsFormulas) {
+  struct Case {
+    int size, height;
+  } cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {14, -19}, {7, -9}, {36, -48}, {0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FontSizeToHeight(c.size), c.height) << c.size;
+    EXPECT_EQ(FontHeightToSize(c.height), c.size) << c.height;
+  }
+  // A positive (cell) height reads back as a negative size, as on Windows.
+  EXPECT_EQ(FontHeightToSize(20), -15);
+  FontMetricsSpec spec;
+  EXPECT_EQ(spec.Size(), 8);
+  spec.SetSize(11);
+  EXPECT_EQ(spec.height, -15);
+}
+
+TEST(FontRules, FacesMapToMetricCompatibleFamilies) {
+  struct Case {
+    std::string_view face, family;
+  } cases[] = {
+      {"Arial", "Liberation Sans"},
+      {"ARIAL", "Liberation Sans"},
+      {"Arial Cyr", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Times New Roman Cyr", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"DejaVu Sans", "DejaVu Sans"},  // installed here: used as named
+      {"No Such Face", "Liberation Sans"},
+      {"Fancy Mono 2", "Liberation Mono"},
+      {"Old Times Antiqua", "Liberation Serif"},
+      {"Шрифт", "Liberation Sans"},
+      {"", "Liberation Sans"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapFontFamily(Utf8ToCp1251(c.face)).toStdString(), c.family) << c.face;
+  }
+}
+
+TEST(FontRules, QtFontGetsThePixelSizeAndTheStyles) {
+  FontMetricsSpec spec;
+  spec.name = "Times New Roman";
+  spec.height = -13;
+  spec.style = FontStyles({fsBold, fsItalic, fsUnderline, fsStrikeOut});
+  QFont font = spec.ToQFont();
+  EXPECT_EQ(font.pixelSize(), 13);
+  EXPECT_TRUE(font.bold() && font.italic() && font.underline() && font.strikeOut());
+  EXPECT_EQ(QFontInfo(font).family(), "Liberation Serif");
+  EXPECT_FALSE(font.kerning());
+  EXPECT_EQ(spec.ToQFont().styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+  EXPECT_EQ(spec.ToQFont(true).styleStrategy() & QFont::NoAntialias, 0);
+}
+
+TEST(FontRules, PositiveHeightIsTheCellHeight) {
+  for (int cell : {12, 16, 20, 31, 48}) {
+    FontMetricsSpec spec;
+    spec.name = "Arial";
+    spec.height = cell;
+    QFontMetrics m(spec.ToQFont());
+    EXPECT_NEAR(m.ascent() + m.descent(), cell, 1) << cell;
+    EXPECT_LT(spec.ToQFont().pixelSize(), cell) << cell;
+  }
+}
+
+TEST(FontRules, TextIsNotKerned) {
+  FontMetricsSpec spec;
+  spec.name = "Arial";
+  spec.height = -40;
+  QFontMetrics m(spec.ToQFont());
+  EXPECT_EQ(m.horizontalAdvance("AVAV"),
+            2 * m.horizontalAdvance("A") + 2 * m.horizontalAdvance("V"));
+}
+
+TEST(FontRules, ArialStandInHasArialAdvanceWidths) {
+  // Advance widths of Arial in font units of 2048 per em; the stand-in must match them, which
+  // is what keeps captions breaking and centring as they did.
+  struct Case {
+    char c;
+    int units;
+  } cases[] = {{'H', 1479}, {'e', 1139}, {'l', 455}, {'o', 1139}, {'W', 1933}, {' ', 569}};
+  FontMetricsSpec spec;
+  spec.name = "Arial";
+  spec.height = -2048;
+  QFont font = spec.ToQFont(true);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  QFontMetricsF m(font);
+  for (const auto& c : cases) {
+    EXPECT_NEAR(m.horizontalAdvance(QChar(c.c)), c.units, 1.0) << c.c;
+  }
+}
+
+}  // namespace
+}  // namespace menu
