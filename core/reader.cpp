@@ -598,16 +598,17 @@ void TReader::ReadChildRecord(TComponent* parent) {
 void TReader::ReadProperty(TPersistent* instance) {
   std::string path = ReadStr();
   try {
-    std::vector<std::string_view> parts = SplitDots(path);
     TPersistent* object = instance;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-      const PropInfo* prop = object->ClassType().FindProp(parts[i]);
-      if (prop == nullptr) SkipAndFail(Format(msg::kUnknownProperty, {parts[i]}));
+    std::string_view last = path;
+    for (std::size_t dot; (dot = last.find('.')) != std::string_view::npos;) {
+      std::string_view part = last.substr(0, dot);
+      last.remove_prefix(dot + 1);
+      const PropInfo* prop = object->ClassType().FindProp(part);
+      if (prop == nullptr) SkipAndFail(Format(msg::kUnknownProperty, {part}));
       TPersistent* sub = prop->Kind() == TypeKind::Class ? prop->getObj(*object) : nullptr;
       if (sub == nullptr) SkipAndFail(msg::kInvalidPropertyPath);
       object = sub;
     }
-    std::string_view last = parts.back();
     if (const PropInfo* prop = object->ClassType().FindProp(last)) {
       ReadPropValue(object, *prop);
     } else {

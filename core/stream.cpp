@@ -44,11 +44,12 @@ TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-  auto* out = static_cast<char*>(buffer);
+namespace {
+
+std::int64_t ReadFully(int fd, std::uint8_t* out, std::int64_t count) {
   std::int64_t done = 0;
   while (done < count) {
-    ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(count - done));
+    ssize_t n = ::read(fd, out + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -56,7 +57,45 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   return done;
 }
 
+}  // namespace
+
+void TFileStream::DropReadAhead() {
+  std::size_t left = ahead_.size() - ahead_pos_;
+  if (left > 0) {
+    off_t r = ::lseek(fd_, -static_cast<off_t>(left), SEEK_CUR);
+    if (r >= 0) os_pos_ = r;
+  }
+  ahead_.clear();
+  ahead_pos_ = 0;
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    if (ahead_pos_ == ahead_.size()) {
+      if (count - done >= static_cast<std::int64_t>(kReadAhead)) {
+        std::int64_t n = ReadFully(fd_, out + done, count - done);
+        os_pos_ += n;
+        return done + n;
+      }
+      ahead_.resize(kReadAhead);
+      ahead_.resize(static_cast<std::size_t>(ReadFully(fd_, ahead_.data(), kReadAhead)));
+      os_pos_ += static_cast<std::int64_t>(ahead_.size());
+      ahead_pos_ = 0;
+      if (ahead_.empty()) break;
+    }
+    auto n =
+        std::min<std::int64_t>(count - done, static_cast<std::int64_t>(ahead_.size() - ahead_pos_));
+    std::memcpy(out + done, ahead_.data() + ahead_pos_, static_cast<std::size_t>(n));
+    ahead_pos_ += static_cast<std::size_t>(n);
+    done += n;
+  }
+  return done;
+}
+
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+  DropReadAhead();
   const auto* in = static_cast<const char*>(buffer);
   std::int64_t done = 0;
   while (done < count) {
@@ -65,18 +104,32 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
     if (n <= 0) break;
     done += n;
   }
+  os_pos_ += done;
   return done;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
+  if (origin == SeekOrigin::Current && !ahead_.empty()) {
+    // Moves within what was read ahead stay in memory.
+    auto target = static_cast<std::int64_t>(ahead_pos_) + offset;
+    if (target >= 0 && target <= static_cast<std::int64_t>(ahead_.size())) {
+      ahead_pos_ = static_cast<std::size_t>(target);
+      return os_pos_ - static_cast<std::int64_t>(ahead_.size() - ahead_pos_);
+    }
+  }
+  DropReadAhead();
   int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                : origin == SeekOrigin::Current ? SEEK_CUR
                                                : SEEK_END;
+  if (origin == SeekOrigin::Current && offset == 0) return os_pos_;
   off_t r = ::lseek(fd_, offset, whence);
-  return r < 0 ? -1 : r;
+  if (r < 0) return -1;
+  os_pos_ = r;
+  return r;
 }
 
 std::int64_t TFileStream::Size() {
+  if (read_size_ >= 0) return read_size_;
   struct stat st {};
   if (::fstat(fd_, &st) == 0) return st.st_size;
   return TStream::Size();

@@ -26,7 +26,8 @@ class TStream {
   void WriteBuffer(const void* buffer, std::int64_t count);
 };
 
-// A file on disk, read-only or created anew.
+// A file on disk, read-only or created anew. Reads go through a buffer of its own, so that
+// readers that read ahead and seek back over small records cost no system calls.
 class TFileStream : public TStream {
  public:
   enum class Mode { Read, Create, ReadWrite };
@@ -42,7 +43,14 @@ class TFileStream : public TStream {
   std::int64_t Size() override;
 
  private:
+  static constexpr std::size_t kReadAhead = 64 * 1024;
+  void DropReadAhead();
+
   int fd_ = -1;
+  std::int64_t os_pos_ = 0;          // the file offset of the system, after what was read ahead
+  std::int64_t read_size_ = -1;      // the size of a file opened for reading, which stays put
+  std::vector<std::uint8_t> ahead_;  // bytes read from the file but not yet taken
+  std::size_t ahead_pos_ = 0;
 };
 
 // A growable block of memory.

@@ -60,6 +60,16 @@ bool PropInfo::HasSetter() const {
   return false;
 }
 
+std::size_t NameHash::operator()(std::string_view name) const {
+  std::size_t h = 14695981039346656037ull;  // FNV-1a over upper-cased ASCII
+  for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const {
+  return SameTextAscii(a, b);
+}
+
 ClassInfo::ClassInfo(std::string name, const ClassInfo* parent)
     : name_(std::move(name)), parent_(parent) {}
 
@@ -78,8 +88,7 @@ void ClassInfo::Finish() {
     by_name_ = parent_->by_name_;
   }
   for (const auto& p : own_props_) {
-    std::string key = AsciiLowerCase(p->Name());
-    auto it = by_name_.find(key);
+    auto it = by_name_.find(p->Name());
     if (it != by_name_.end()) {
       // A redeclared property replaces the inherited one in its place.
       for (auto& slot : all_props_) {
@@ -88,13 +97,13 @@ void ClassInfo::Finish() {
       it->second = p.get();
     } else {
       all_props_.push_back(p.get());
-      by_name_.emplace(std::move(key), p.get());
+      by_name_.emplace(p->Name(), p.get());
     }
   }
 }
 
 const PropInfo* ClassInfo::FindProp(std::string_view name) const {
-  auto it = by_name_.find(AsciiLowerCase(name));
+  auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : it->second;
 }
 

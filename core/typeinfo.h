@@ -120,6 +120,16 @@ class PropInfo {
   TypeKind kind_;
 };
 
+// Hashing and comparing names without regard to ASCII letter case, without copies.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const;
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 class ClassInfo {
  public:
   using Factory = std::function<TComponent*(TComponent* owner)>;
@@ -155,7 +165,7 @@ class ClassInfo {
   Factory factory_;
   std::vector<std::unique_ptr<PropInfo>> own_props_;
   std::vector<const PropInfo*> all_props_;
-  std::unordered_map<std::string, const PropInfo*> by_name_;  // lower-case keys
+  std::unordered_map<std::string, const PropInfo*, NameHash, NameEqual> by_name_;
   std::vector<MethodInfo> methods_;
   std::vector<const ClassInfo*> field_classes_;
   bool is_component_ = false;
