@@ -338,7 +338,11 @@ class Parser {
       frac.resize(4, '0');
       Token whole = t;
       whole.text = digits + frac;
-      return Integer(whole);
+      try {
+        return Integer(whole);
+      } catch (const ETextError&) {
+        Fail(t, "currency out of range: " + t.text);
+      }
     }
     double scaled = Float<double>(t) * 10000.0;
     if (!(std::fabs(scaled) < 9.2e18)) Fail(t, "currency out of range: " + t.text);

@@ -51,6 +51,7 @@ class Printer {
         Record(0);
       } while (reader_.Remaining() > 0);
     } catch (const Exception& e) {
+      while (!out_.empty() && out_.back() == ' ') out_.pop_back();
       if (!out_.empty() ? out_.back() != '\n' : last_flushed_ != '\n') out_ += '\n';
       Flush();
       throw EDumpError(e.what(), total_ - reader_.Remaining());
