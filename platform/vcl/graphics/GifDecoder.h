@@ -1,0 +1,45 @@
+#pragma once
+// GIF pictures and animations through giflib. Every frame is read with its delay, disposal
+// and transparent colour and composed onto the logical screen as a viewer shows it, so an
+// animator only steps through whole pictures. Data that ends inside a frame keeps the frames
+// before it; data without a complete first frame is an error.
+
+#include <vector>
+
+#include "platform/vcl/graphics/GraphicDecoder.h"
+
+namespace menu {
+
+inline constexpr std::string_view kInvalidGif = "GIF image is not valid";
+
+enum class GifDisposal { None = 0, Keep = 1, RestoreBackground = 2, RestorePrevious = 3 };
+
+struct GifFrame {
+  QImage image;     // the whole screen as it looks while this frame shows (ARGB32)
+  QRect area;       // the part of the screen the frame itself covers
+  int delayMs = 0;  // as stored (hundredths of a second times ten); 0 when none
+  GifDisposal disposal = GifDisposal::None;
+  bool transparent = false;
+};
+
+struct GifAnimation {
+  QSize size;
+  std::vector<GifFrame> frames;
+  int loopCount = -1;  // NETSCAPE loop count: 0 = for ever, -1 = no loop record
+};
+
+// Composed frames are held whole; an animation whose frames would need more than this is
+// refused rather than allocated.
+inline constexpr std::int64_t kMaxGifAnimationBytes = 512ll * 1024 * 1024;
+
+GifAnimation DecodeGifAnimation(ByteSpan data);
+
+class GifDecoder final : public GraphicDecoder {
+ public:
+  std::string_view Kind() const override { return "GIF"; }
+  bool Recognizes(ByteSpan data) const override;
+  // The first frame.
+  QImage Decode(ByteSpan data) const override;
+};
+
+}  // namespace menu

@@ -1,0 +1,151 @@
+#include "platform/vcl/graphics/GifDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/vcl/graphics/Fixtures.h"
+
+namespace menu {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::EncodeGif;
+using fixtures::GifFrameSpec;
+
+const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255);
+const QRgb T = qRgba(0, 0, 0, 0);
+const std::vector<QRgb> kPalette = {R, G, B, W};  // index 3 is the transparent one below
+
+std::vector<std::uint8_t> Fill(int n, std::uint8_t index) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(n), index);
+}
+
+void ExpectScreen(const QImage& image, const std::vector<std::vector<QRgb>>& rows,
+                  const char* what) {
+  ASSERT_EQ(image.height(), static_cast<int>(rows.size())) << what;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      EXPECT_EQ(image.pixel(x, y), rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
+          << what << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(GifDecoder, AnimationFramesAreComposedWithDisposalAndTransparency) {
+  std::vector<GifFrameSpec> frames = {
+      // 1: the whole 3 x 2 screen red, kept.
+      {.width = 3, .height = 2, .indices = Fill(6, 0), .delayCs = 10, .disposal = 1},
+      // 2: green at (1, 0), one pixel transparent; afterwards its area goes back to background.
+      {.left = 1,
+       .width = 2,
+       .height = 1,
+       .indices = {1, 3},
+       .delayCs = 20,
+       .disposal = 2,
+       .transparentIndex = 3},
+      // 3: blue at (0, 1); afterwards the screen returns to what it was before it.
+      {.top = 1, .width = 1, .height = 1, .indices = {2}, .delayCs = 30, .disposal = 3},
+      // 4: white at (2, 1), nothing else.
+      {.left = 2, .top = 1, .width = 1, .height = 1, .indices = {3}},
+  };
+  GifAnimation anim = DecodeGifAnimation(EncodeGif(3, 2, kPalette, frames, 0));
+  EXPECT_EQ(anim.size, QSize(3, 2));
+  EXPECT_EQ(anim.loopCount, 0);
+  ASSERT_EQ(anim.frames.size(), 4u);
+  ExpectScreen(anim.frames[0].image, {{R, R, R}, {R, R, R}}, "frame 1");
+  ExpectScreen(anim.frames[1].image, {{R, G, R}, {R, R, R}}, "frame 2");
+  ExpectScreen(anim.frames[2].image, {{R, T, T}, {B, R, R}}, "frame 3");
+  ExpectScreen(anim.frames[3].image, {{R, T, T}, {R, R, W}}, "frame 4");
+  EXPECT_EQ(anim.frames[0].delayMs, 100);
+  EXPECT_EQ(anim.frames[1].delayMs, 200);
+  EXPECT_EQ(anim.frames[2].delayMs, 300);
+  EXPECT_EQ(anim.frames[1].disposal, GifDisposal::RestoreBackground);
+  EXPECT_EQ(anim.frames[2].disposal, GifDisposal::RestorePrevious);
+  EXPECT_TRUE(anim.frames[1].transparent);
+  EXPECT_FALSE(anim.frames[0].transparent);
+  EXPECT_EQ(anim.frames[1].area, QRect(1, 0, 2, 1));
+  // The picture of a GIF is its first frame.
+  EXPECT_EQ(GifDecoder().Decode(EncodeGif(3, 2, kPalette, frames)), anim.frames[0].image);
+  EXPECT_EQ(DecodeGifAnimation(EncodeGif(3, 2, kPalette, frames)).loopCount, -1);
+}
+
+TEST(GifDecoder, InterlacedRowsLandInTheirPlaces) {
+  GifFrameSpec f{.width = 1, .height = 10, .interlace = true};
+  for (int y = 0; y < 10; ++y) f.indices.push_back(static_cast<std::uint8_t>(y % 3));
+  QImage image = GifDecoder().Decode(EncodeGif(1, 10, kPalette, {f}));
+  for (int y = 0; y < 10; ++y)
+    EXPECT_EQ(image.pixel(0, y), kPalette[static_cast<std::size_t>(y % 3)]) << y;
+}
+
+TEST(GifDecoder, FramesOutsideTheScreenAreClippedAndAMissingScreenGrows) {
+  GifFrameSpec outside{.left = 2, .top = 1, .width = 3, .height = 3, .indices = Fill(9, 1)};
+  QImage clipped =
+      DecodeGifAnimation(
+          EncodeGif(3, 2, kPalette, {{.width = 3, .height = 2, .indices = Fill(6, 0)}, outside}))
+          .frames[1]
+          .image;
+  ExpectScreen(clipped, {{R, R, R}, {R, R, G}}, "clipped");
+  GifAnimation grown = DecodeGifAnimation(EncodeGif(0, 0, kPalette, {outside}));
+  EXPECT_EQ(grown.size, QSize(5, 4));
+}
+
+TEST(GifDecoder, CutOffAnimationKeepsItsCompleteFrames) {
+  std::vector<GifFrameSpec> frames;
+  for (int i = 0; i < 3; ++i) {
+    frames.push_back({.width = 8, .height = 8, .indices = Fill(64, static_cast<std::uint8_t>(i))});
+  }
+  Bytes full = EncodeGif(8, 8, kPalette, frames);
+  Bytes cut(full.begin(), full.end() - 12);  // inside the last frame
+  GifAnimation anim = DecodeGifAnimation(cut);
+  EXPECT_EQ(anim.frames.size(), 2u);
+  Bytes noTrailer(full.begin(), full.end() - 1);
+  EXPECT_EQ(DecodeGifAnimation(noTrailer).frames.size(), 3u);
+}
+
+TEST(GifDecoder, InvalidAndOversizedDataIsRefused) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::string message;
+  } cases[] = {
+      {"empty", {}, "GIF image is not valid"},
+      {"signature only", {'G', 'I', 'F', '8', '9', 'a'}, "GIF image is not valid"},
+      {"no frame",
+       {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B},
+       "GIF image is not valid"},
+      {"huge screen",
+       EncodeGif(65535, 65535, kPalette, {{.width = 1, .height = 1, .indices = {0}}}),
+       "Picture is too large (65535 x 65535)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      DecodeGifAnimation(c.data);
+      ADD_FAILURE() << c.what << ": decoded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.what(), c.message) << c.what;
+    }
+  }
+}
+
+TEST(GifDecoder, DamagedFilesFailCleanly) {
+  std::vector<GifFrameSpec> frames = {
+      {.width = 6,
+       .height = 5,
+       .indices = Fill(30, 1),
+       .delayCs = 5,
+       .disposal = 2,
+       .transparentIndex = 3},
+      {.left = 1,
+       .top = 1,
+       .width = 4,
+       .height = 3,
+       .indices = Fill(12, 2),
+       .disposal = 3,
+       .interlace = true},
+  };
+  Bytes good = EncodeGif(6, 5, kPalette, frames, 2);
+  int decoded = fixtures::ExpectDamageFailsCleanly(good, [](ByteSpan d) { DecodeGifAnimation(d); });
+  EXPECT_GT(decoded, 0);
+}
+
+}  // namespace
+}  // namespace menu
