@@ -158,8 +158,9 @@ class ClassBuilder {
   }
 
   // An event held in a TEvent<...> data member.
-  template <class E>
-  ClassBuilder& Event(std::string name, E C::*field) {
+  template <class E, class K>
+  ClassBuilder& Event(std::string name, E K::*field) {
+    static_assert(std::is_base_of_v<K, C>);
     using Ev = std::remove_cvref_t<E>;
     using Fn = typename detail::EventTraits<Ev>::Fn;
     auto& p = Add(std::move(name), TypeKind::Method);

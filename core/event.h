@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace menu {
@@ -14,8 +15,13 @@ class TEvent {
   using Fn = std::function<void(Args...)>;
 
   TEvent() = default;
-  TEvent(Fn fn, std::string method_name = {})  // NOLINT: assigning a handler reads naturally
+  TEvent(Fn fn, std::string method_name)
       : fn_(std::move(fn)), method_name_(std::move(method_name)) {}
+  // Any callable that fits; assigning a handler reads naturally: `OnClick = [](...) {...};`
+  template <class F>
+  requires(std::is_constructible_v<Fn, F> && !std::is_same_v<std::remove_cvref_t<F>, TEvent>)
+      TEvent(F&& f)  // NOLINT(google-explicit-constructor)
+      : fn_(std::forward<F>(f)) {}
 
   explicit operator bool() const { return static_cast<bool>(fn_); }
   void operator()(Args... args) const {

@@ -1,0 +1,62 @@
+#include "platform/vcl/Application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "codepage.h"
+
+#include "platform/vcl/Font.h"
+#include "platform/vcl/Timer.h"
+
+namespace menu {
+
+TApplication& Application() {
+  static TApplication app;
+  static const bool hooked = [] {
+    TTimer::SetExceptionHandler([](const std::exception& e) { app.HandleException(e); });
+    return true;
+  }();
+  (void)hooked;
+  return app;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::setApplicationName(ToQString(title));
+}
+
+void TApplication::ShowMessage(const std::string& text) {
+  log_.push_back(text);
+  if (OnMessage) OnMessage(text);
+  if (headless_ || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str());
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, ToQString(title_), ToQString(text), QMessageBox::Ok);
+  box.exec();
+}
+
+void TApplication::HandleException(const std::exception& e) { ShowMessage(e.what()); }
+
+void TApplication::ProcessMessages() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+void TApplication::ProcessMessagesFor(int ms) {
+  if (QCoreApplication::instance() == nullptr) return;
+  // A nested event loop sleeps until events arrive and handles them until the time is up.
+  QEventLoop loop;
+  QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TApplication::Terminate() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::quit();
+}
+
+}  // namespace menu

@@ -1,0 +1,707 @@
+#include "platform/vcl/Controls.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <unordered_set>
+
+#include "classbuilder.h"
+#include "exceptions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
+#include "reader.h"
+
+namespace menu {
+
+namespace {
+
+constexpr std::string_view kAlignNames[] = {"alNone",  "alTop",    "alBottom", "alLeft",
+                                            "alRight", "alClient", "alCustom"};
+constexpr std::string_view kAnchorNames[] = {"akLeft", "akTop", "akRight", "akBottom"};
+constexpr std::string_view kBiDiNames[] = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                                           "bdRightToLeftReadingOnly"};
+constexpr std::string_view kDragKindNames[] = {"dkDrag", "dkDock"};
+constexpr std::string_view kDragModeNames[] = {"dmManual", "dmAutomatic"};
+constexpr std::string_view kHelpTypeNames[] = {"htKeyword", "htContext"};
+constexpr std::string_view kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+
+std::unordered_set<const TControl*>& LiveControls() {
+  static std::unordered_set<const TControl*> live;
+  return live;
+}
+
+TControl*& CurrentMouseControl() {
+  static TControl* control = nullptr;
+  return control;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+TShiftState ShiftOf(const QMouseEvent* e) {
+  TShiftState s = 0;
+  auto mods = e->modifiers();
+  if (mods & Qt::ShiftModifier) s |= 1u << ssShift;
+  if (mods & Qt::AltModifier) s |= 1u << ssAlt;
+  if (mods & Qt::ControlModifier) s |= 1u << ssCtrl;
+  auto buttons = e->buttons();
+  if (buttons & Qt::LeftButton) s |= 1u << ssLeft;
+  if (buttons & Qt::RightButton) s |= 1u << ssRight;
+  if (buttons & Qt::MiddleButton) s |= 1u << ssMiddle;
+  return s;
+}
+
+// The window of a windowed control: paints it and its windowless children, routes input.
+class ControlWidget : public QWidget {
+ public:
+  ControlWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter painter(this);
+    TCanvas canvas;
+    canvas.Attach(&painter);
+    GuardEvent([&] { control_->PaintControls(canvas, FromQRect(e->rect())); });
+    canvas.Detach();
+  }
+  void mousePressEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Press, e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Move, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Release, e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Route(TWinControl::MouseKind::DoubleClick, e);
+  }
+  void leaveEvent(QEvent*) override {
+    GuardEvent([&] { control_->DispatchLeave(); });
+  }
+
+ private:
+  void Route(TWinControl::MouseKind kind, QMouseEvent* e) {
+    QPoint p = e->position().toPoint();
+    GuardEvent(
+        [&] { control_->DispatchMouse(kind, ButtonOf(e->button()), ShiftOf(e), p.x(), p.y()); });
+  }
+  TWinControl* control_;
+};
+
+}  // namespace
+
+const EnumType kAlignType("TAlign", kAlignNames);
+const EnumType kAnchorKindType("TAnchorKind", kAnchorNames);
+const EnumType kBiDiModeType("TBiDiMode", kBiDiNames);
+const EnumType kDragKindType("TDragKind", kDragKindNames);
+const EnumType kDragModeType("TDragMode", kDragModeNames);
+const EnumType kHelpTypeType("THelpType", kHelpTypeNames);
+const EnumType kAlignmentType("TAlignment", kAlignmentNames);
+
+// ---- TSizeConstraints
+
+const ClassInfo& TSizeConstraints::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TSizeConstraints>("TSizeConstraints", &TPersistent::StaticClassInfo())
+          .Int("MaxHeight", &TSizeConstraints::maxHeight)
+          .Default(0)
+          .Int("MaxWidth", &TSizeConstraints::maxWidth)
+          .Default(0)
+          .Int("MinHeight", &TSizeConstraints::minHeight)
+          .Default(0)
+          .Int("MinWidth", &TSizeConstraints::minWidth)
+          .Default(0)
+          .Build();
+  return info;
+}
+
+void TSizeConstraints::Assign(const TPersistent* source) {
+  const auto* c = dynamic_cast<const TSizeConstraints*>(source);
+  if (c == nullptr) return TPersistent::Assign(source);
+  maxHeight = c->maxHeight;
+  maxWidth = c->maxWidth;
+  minHeight = c->minHeight;
+  minWidth = c->minWidth;
+}
+
+// ---- TControl
+
+const ClassInfo& TControl::StaticClassInfo() {
+  static const ClassInfo info = ClassBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
+                                    .Int("Left", &TControl::Left, &TControl::SetLeft)
+                                    .Int("Top", &TControl::Top, &TControl::SetTop)
+                                    .Int("Width", &TControl::Width, &TControl::SetWidth)
+                                    .Int("Height", &TControl::Height, &TControl::SetHeight)
+                                    .Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor)
+                                    .Default(0)
+                                    .Str("Hint", &TControl::hint)
+                                    .Enum("HelpType", kHelpTypeType, &TControl::helpType)
+                                    .Default(htContext)
+                                    .Str("HelpKeyword", &TControl::helpKeyword)
+                                    .Int("HelpContext", &TControl::helpContext)
+                                    .Default(0)
+                                    .Abstract()
+                                    .Build();
+  return info;
+}
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner),
+      font_(std::make_unique<TFont>()),
+      constraints_(std::make_unique<TSizeConstraints>()) {
+  LiveControls().insert(this);
+  font_->OnChange = [this] {
+    if (!applying_parent_font_) parent_font_ = false;
+    FontChanged();
+  };
+}
+
+TControl::~TControl() {
+  LiveControls().erase(this);
+  if (CurrentMouseControl() == this) CurrentMouseControl() = nullptr;
+  font_->OnChange = nullptr;
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+}
+
+bool TControl::IsAlive(const TControl* control) { return LiveControls().contains(control); }
+
+TControl* TControl::MouseControl() { return CurrentMouseControl(); }
+
+void TControl::SetMouseControl(TControl* control) {
+  TControl* old = CurrentMouseControl();
+  if (old == control) return;
+  CurrentMouseControl() = control;
+  if (old != nullptr && IsAlive(old)) old->MouseLeave();
+  if (control != nullptr && IsAlive(control) && CurrentMouseControl() == control) {
+    control->MouseEnter();
+    // A windowless control shows its cursor through its parent's window.
+    if (control->parent_ != nullptr && !dynamic_cast<TWinControl*>(control)) {
+      if (QWidget* w = control->parent_->widget_) {
+        w->setCursor(control->cursor_ == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+      }
+    } else if (auto* win = dynamic_cast<TWinControl*>(control)) {
+      win->CursorChanged();
+    }
+  }
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ == parent) return;
+  if (parent == this) throw EComponentError("A control cannot have itself as its parent");
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+  if (parent != nullptr) parent->InsertControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* win = dynamic_cast<TWinControl*>(parent)) SetParent(win);
+}
+
+TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (constraints_->minWidth > 0) width = std::max(width, constraints_->minWidth);
+  if (constraints_->maxWidth > 0) width = std::min(width, constraints_->maxWidth);
+  if (constraints_->minHeight > 0) height = std::max(height, constraints_->minHeight);
+  if (constraints_->maxHeight > 0) height = std::min(height, constraints_->maxHeight);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  bool resized = width != width_ || height != height_;
+  if (parent_ != nullptr && !dynamic_cast<TWinControl*>(this)) Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (parent_ != nullptr && !dynamic_cast<TWinControl*>(this)) Invalidate();
+  if (resized) Resize();
+  if (parent_ != nullptr && align_ != alNone && !parent_->aligning_) parent_->AlignControls();
+}
+
+TPoint TControl::ClientToParent(TPoint p, const TWinControl* ancestor) const {
+  const TControl* c = this;
+  while (c != nullptr && c != ancestor) {
+    p.X += c->left_;
+    p.Y += c->top_;
+    c = c->parent_;
+  }
+  return p;
+}
+
+bool TControl::Showing() const {
+  if (!visible_) return false;
+  if (parent_ != nullptr) return parent_->Showing();
+  if (const auto* win = dynamic_cast<const TWinControl*>(this)) {
+    return win->widget_ != nullptr && win->widget_->isVisible();
+  }
+  return false;
+}
+
+void TControl::SetVisible(bool v) {
+  if (visible_ == v) return;
+  if (!v && parent_ != nullptr && !dynamic_cast<TWinControl*>(this)) Invalidate();
+  visible_ = v;
+  VisibleChanged();
+  if (parent_ != nullptr && align_ != alNone) parent_->AlignControls();
+}
+
+void TControl::VisibleChanged() { Invalidate(); }
+
+void TControl::SetEnabled(bool v) {
+  if (enabled_ == v) return;
+  enabled_ = v;
+  EnabledChanged();
+}
+
+void TControl::EnabledChanged() { Invalidate(); }
+
+void TControl::SetColor(TColor v) {
+  parent_color_ = false;
+  if (color_ == v) return;
+  color_ = v;
+  ColorChanged();
+}
+
+void TControl::ColorChanged() {
+  Invalidate();
+  if (auto* win = dynamic_cast<TWinControl*>(this)) {
+    for (int i = 0; i < win->ControlCount(); ++i) win->Controls(i)->ApplyParentColor();
+  }
+}
+
+void TControl::SetParentColor(bool v) {
+  parent_color_ = v;
+  if (v) ApplyParentColor();
+}
+
+void TControl::ApplyParentColor() {
+  if (!parent_color_ || parent_ == nullptr || parent_->color_ == color_) return;
+  color_ = parent_->color_;
+  ColorChanged();
+}
+
+void TControl::SetParentFont(bool v) {
+  parent_font_ = v;
+  if (v) ApplyParentFont();
+}
+
+void TControl::ApplyParentFont() {
+  if (!parent_font_ || parent_ == nullptr) return;
+  applying_parent_font_ = true;
+  font_->Assign(parent_->font_.get());
+  applying_parent_font_ = false;
+}
+
+void TControl::FontChanged() {
+  Invalidate();
+  if (auto* win = dynamic_cast<TWinControl*>(this)) {
+    for (int i = 0; i < win->ControlCount(); ++i) win->Controls(i)->ApplyParentFont();
+  }
+}
+
+void TControl::SetCursor(std::int32_t v) {
+  if (cursor_ == v) return;
+  cursor_ = v;
+  CursorChanged();
+}
+
+void TControl::CursorChanged() {}
+
+void TControl::SetCaption(const std::string& v) {
+  if (caption_ == v) return;
+  caption_ = v;
+  CaptionChanged();
+}
+
+void TControl::SetAlign(TAlign v) {
+  if (align_ == v) return;
+  align_ = v;
+  if (parent_ != nullptr) parent_->AlignControls();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (popup_menu_ != nullptr) RemoveFreeNotification(popup_menu_);
+  popup_menu_ = menu;
+  if (menu != nullptr) FreeNotification(menu);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == popup_menu_) popup_menu_ = nullptr;
+}
+
+void TControl::Invalidate() {
+  if (auto* win = dynamic_cast<TWinControl*>(this)) {
+    if (win->widget_ != nullptr) win->widget_->update();
+  } else if (parent_ != nullptr && visible_) {
+    parent_->InvalidateRect(BoundsRect());
+  }
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  if (auto* win = dynamic_cast<TWinControl*>(this)) {
+    if (win->widget_ != nullptr) win->widget_->repaint();
+  } else if (parent_ != nullptr && parent_->widget_ != nullptr) {
+    parent_->widget_->repaint(BoundsRect().ToQRect());
+  }
+}
+
+void TControl::Paint(TCanvas&) {}
+
+void TControl::BringToFront() {
+  if (parent_ != nullptr) parent_->MoveInZOrder(this, std::numeric_limits<int>::max());
+}
+
+void TControl::SendToBack() {
+  if (parent_ != nullptr) parent_->MoveInZOrder(this, 0);
+}
+
+void TControl::Resize() { OnResize(this); }
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseEnter() { OnMouseEnter(this); }
+void TControl::MouseLeave() { OnMouseLeave(this); }
+void TControl::Click() { OnClick(this); }
+void TControl::DblClick() { OnDblClick(this); }
+
+bool TControl::HitTest(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+void TControl::DefineExtraProperties(TFiler& filer) {
+  // Controls store real Left and Top properties instead of a design position.
+  TPersistent::DefineExtraProperties(filer);
+  filer.DefineProperty(
+      "IsControl", [](TReader& r) { r.ReadBoolean(); }, nullptr, false);
+}
+
+// ---- TGraphicControl
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
+
+const ClassInfo& TGraphicControl::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TGraphicControl>("TGraphicControl", &TControl::StaticClassInfo())
+          .Abstract()
+          .Build();
+  return info;
+}
+
+// ---- TWinControl
+
+const ClassInfo& TWinControl::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo()).Abstract().Build();
+  return info;
+}
+
+const ClassInfo& TCustomControl::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TCustomControl>("TCustomControl", &TWinControl::StaticClassInfo())
+          .Abstract()
+          .Build();
+  return info;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
+  control_style_ |= csAcceptsControls;
+  SetColor(static_cast<TColor>(0x8000000F));  // clBtnFace
+  SetParentColor(false);
+}
+
+TWinControl::~TWinControl() {
+  // Leave the parent while still a windowed control, so it drops us from the right list.
+  if (Parent() != nullptr) Parent()->RemoveControl(this);
+  // Children leave first, so their widgets never die with ours.
+  while (!windowed_.empty()) windowed_.back()->SetParent(nullptr);
+  while (!graphic_.empty()) graphic_.back()->SetParent(nullptr);
+  if (CurrentMouseControl() == this) CurrentMouseControl() = nullptr;
+  delete widget_.data();
+}
+
+int TWinControl::ControlCount() const {
+  return static_cast<int>(graphic_.size() + windowed_.size());
+}
+
+TControl* TWinControl::Controls(int index) const {
+  auto i = static_cast<std::size_t>(index);
+  if (i < graphic_.size()) return graphic_[i];
+  return windowed_.at(i - graphic_.size());
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  control->parent_ = this;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    windowed_.push_back(win);
+    if (widget_ != nullptr) {
+      if (win->widget_ != nullptr) {
+        win->widget_->setParent(widget_);
+        win->UpdateWidgetGeometry();
+        win->widget_->setVisible(win->Visible());
+      } else {
+        win->HandleNeeded();
+      }
+    }
+  } else {
+    graphic_.push_back(control);
+    control->Invalidate();
+  }
+  control->ApplyParentColor();
+  control->ApplyParentFont();
+  if (control->Align() != alNone) AlignControls();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (capture_ == control) capture_ = nullptr;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    std::erase(windowed_, win);
+    // The widget goes with the parent link: Qt must never delete it with ours.
+    win->DestroyHandle();
+  } else {
+    control->Invalidate();
+    std::erase(graphic_, control);
+  }
+  control->parent_ = nullptr;
+  if (control->Align() != alNone) AlignControls();
+}
+
+void TWinControl::MoveInZOrder(TControl* control, int position) {
+  auto place = [position](auto& list, auto* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    auto at =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(position, 0)), 0, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+  };
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    place(windowed_, win);
+    for (TWinControl* w : windowed_) {
+      if (w->widget_ != nullptr) w->widget_->raise();
+    }
+  } else {
+    place(graphic_, control);
+    control->Invalidate();
+  }
+}
+
+TControl* TWinControl::GraphicControlAt(int x, int y) const {
+  for (auto it = graphic_.rbegin(); it != graphic_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->Visible() && c->Enabled() && c->HitTest(x - c->left_, y - c->top_)) return c;
+  }
+  return nullptr;
+}
+
+QWidget* TWinControl::Handle() {
+  if (widget_ == nullptr) {
+    QWidget* parent_widget = Parent() != nullptr ? Parent()->Handle() : nullptr;
+    widget_ = CreateWidget(parent_widget);
+    UpdateWidgetGeometry();
+    widget_->setEnabled(Enabled());
+    CursorChanged();
+    WidgetCreated();
+    for (TWinControl* child : windowed_) child->HandleNeeded();
+    if (Parent() != nullptr) widget_->setVisible(Visible());
+  }
+  return widget_;
+}
+
+void TWinControl::DestroyHandle() {
+  if (widget_ == nullptr) return;
+  for (TWinControl* child : windowed_) child->DestroyHandle();
+  delete widget_.data();
+  widget_ = nullptr;
+}
+
+QWidget* TWinControl::CreateWidget(QWidget* parent) { return new ControlWidget(this, parent); }
+
+void TWinControl::UpdateWidgetGeometry() {
+  if (widget_ == nullptr) return;
+  if (Parent() != nullptr) {
+    widget_->setGeometry(left_, top_, std::max(width_, 0), std::max(height_, 0));
+  } else {
+    widget_->resize(std::max(ClientWidth(), 0), std::max(ClientHeight(), 0));
+  }
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  bool resized = width != width_ || height != height_;
+  TControl::SetBounds(left, top, width, height);
+  UpdateWidgetGeometry();
+  if (resized) AlignControls();
+}
+
+void TWinControl::VisibleChanged() {
+  if (widget_ != nullptr && Parent() != nullptr) widget_->setVisible(Visible());
+}
+
+void TWinControl::EnabledChanged() {
+  if (widget_ != nullptr) widget_->setEnabled(Enabled());
+}
+
+void TWinControl::CursorChanged() {
+  if (widget_ == nullptr) return;
+  if (Cursor() == crHandPoint) {
+    widget_->setCursor(Qt::PointingHandCursor);
+  } else if (Cursor() == crIBeam) {
+    widget_->setCursor(Qt::IBeamCursor);
+  } else if (Cursor() == crHourGlass) {
+    widget_->setCursor(Qt::WaitCursor);
+  } else {
+    widget_->unsetCursor();
+  }
+}
+
+void TWinControl::Notification(TComponent* component, TOperation operation) {
+  TControl::Notification(component, operation);
+}
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  if (widget_ != nullptr) widget_->update(r.ToQRect());
+}
+
+void TWinControl::PaintWindow(TCanvas& canvas) {
+  canvas.SetBrushColor(Color());
+  canvas.SetBrushStyle(bsSolid);
+  canvas.FillRect(ClientRect());
+  Paint(canvas);
+}
+
+void TWinControl::PaintControls(TCanvas& canvas, const TRect& area) {
+  PaintWindow(canvas);
+  QPainter* painter = canvas.Painter();
+  for (TControl* c : graphic_) {
+    TRect r = c->BoundsRect();
+    if (!c->Visible() || r.IsEmpty() || !r.ToQRect().intersects(area.ToQRect())) continue;
+    painter->save();
+    TCanvas child;
+    child.Attach(painter);
+    TPoint origin{canvas.Origin().X + r.Left, canvas.Origin().Y + r.Top};
+    child.SetOrigin(origin);
+    child.SetClipRegion(TRegion::Rect(Bounds(origin.X, origin.Y, r.Width(), r.Height())));
+    c->Paint(child);
+    child.Detach();
+    painter->restore();
+  }
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Owner() == root) proc(c);
+  }
+}
+
+void TWinControl::SetChildOrder(TComponent* child, int order) {
+  if (auto* c = dynamic_cast<TControl*>(child); c != nullptr && c->Parent() == this) {
+    MoveInZOrder(c, order);
+  }
+}
+
+void TWinControl::AlignControls() {
+  if (aligning_) return;
+  aligning_ = true;
+  TRect rest = ClientRect();
+  auto all = [this] {
+    std::vector<TControl*> list(graphic_.begin(), graphic_.end());
+    list.insert(list.end(), windowed_.begin(), windowed_.end());
+    return list;
+  }();
+  for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+    for (TControl* c : all) {
+      if (c->Align() != kind || !c->Visible()) continue;
+      switch (kind) {
+        case alTop:
+          c->SetBounds(rest.Left, rest.Top, rest.Width(), c->Height());
+          rest.Top += c->Height();
+          break;
+        case alBottom:
+          c->SetBounds(rest.Left, rest.Bottom - c->Height(), rest.Width(), c->Height());
+          rest.Bottom -= c->Height();
+          break;
+        case alLeft:
+          c->SetBounds(rest.Left, rest.Top, c->Width(), rest.Height());
+          rest.Left += c->Width();
+          break;
+        case alRight:
+          c->SetBounds(rest.Right - c->Width(), rest.Top, c->Width(), rest.Height());
+          rest.Right -= c->Width();
+          break;
+        default:
+          c->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
+      }
+    }
+  }
+  aligning_ = false;
+}
+
+void TWinControl::DispatchMouse(MouseKind kind, TMouseButton button, TShiftState shift, int x,
+                                int y) {
+  TControl* target = nullptr;
+  if (kind == MouseKind::Press || kind == MouseKind::DoubleClick) {
+    target = GraphicControlAt(x, y);
+    if (target == nullptr) target = this;
+    capture_ = target;
+  } else if (capture_ != nullptr) {
+    target = capture_;
+  } else {
+    target = GraphicControlAt(x, y);
+    if (target == nullptr) target = this;
+  }
+  if (kind != MouseKind::Release && capture_ == nullptr) SetMouseControl(target);
+  if (kind == MouseKind::Press && CurrentMouseControl() != target) SetMouseControl(target);
+  if (!IsAlive(target)) return;
+  int lx = target == this ? x : x - target->left_;
+  int ly = target == this ? y : y - target->top_;
+  switch (kind) {
+    case MouseKind::Press:
+      target->pressed_ = true;
+      target->MouseDown(button, shift, lx, ly);
+      break;
+    case MouseKind::DoubleClick:
+      target->pressed_ = true;
+      target->DblClick();
+      if (IsAlive(target)) target->MouseDown(button, shift | (1u << ssDouble), lx, ly);
+      break;
+    case MouseKind::Move:
+      target->MouseMove(shift, lx, ly);
+      break;
+    case MouseKind::Release: {
+      capture_ = nullptr;
+      bool click = target->pressed_ && button == mbLeft &&
+                   (target->ControlStyle() & csClickEvents) &&
+                   target->ClientRect().Contains({lx, ly});
+      target->pressed_ = false;
+      if (click) target->Click();
+      if (IsAlive(target)) target->MouseUp(button, shift, lx, ly);
+      // The pointer may have come up over another control.
+      if (IsAlive(this)) {
+        TControl* under = GraphicControlAt(x, y);
+        bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
+        if (inside) SetMouseControl(under != nullptr ? under : this);
+      }
+      if (button == mbRight && IsAlive(target) && target->PopupMenu() != nullptr) {
+        TPoint at = target->ClientToParent({lx, ly});
+        target->PopupMenu()->Popup(at.X, at.Y);
+      }
+      break;
+    }
+  }
+}
+
+void TWinControl::DispatchLeave() {
+  TControl* current = CurrentMouseControl();
+  if (current == this ||
+      (current != nullptr && current->Parent() == this && !dynamic_cast<TWinControl*>(current))) {
+    SetMouseControl(nullptr);
+  }
+}
+
+}  // namespace menu

@@ -1,0 +1,329 @@
+#pragma once
+// Controls: our objects, with Qt widgets as the windows of the windowed ones.
+//
+// Ownership follows the component rules: an owner destroys what it owns; a parent only shows
+// its children. A windowed control's widget paints the control, then its windowless children
+// in z-order, each clipped to itself, so windowless controls lie above the parent's own
+// painting and below every windowed sibling. Pointer input arriving at a widget goes to the
+// topmost visible, enabled windowless child under the pointer, else to the windowed control;
+// the control that got the press gets the moves and the release until the button comes up.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "event.h"
+#include "platform/vcl/Canvas.h"
+#include "platform/vcl/Geometry.h"
+#include "platform/vcl/Graphics.h"
+
+namespace menu {
+
+class TWinControl;
+class TPopupMenu;
+
+enum TAlign : int { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind : int { akLeft, akTop, akRight, akBottom };
+using TAnchors = std::uint32_t;
+inline constexpr TAnchors kDefaultAnchors = (1u << akLeft) | (1u << akTop);
+enum TMouseButton : int { mbLeft, mbRight, mbMiddle };
+enum TShiftFlag : int { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = std::uint32_t;
+enum TBiDiMode : int {
+  bdLeftToRight,
+  bdRightToLeft,
+  bdRightToLeftNoAlign,
+  bdRightToLeftReadingOnly
+};
+enum TDragKind : int { dkDrag, dkDock };
+enum TDragMode : int { dmManual, dmAutomatic };
+enum THelpType : int { htKeyword, htContext };
+enum TAlignment : int { taLeftJustify, taRightJustify, taCenter };
+enum TCursor : int {
+  crDefault = 0,
+  crArrow = -2,
+  crIBeam = -4,
+  crHourGlass = -11,
+  crHandPoint = -21
+};
+
+// Enumeration tables of the types above, for class tables.
+extern const EnumType kAlignType;
+extern const EnumType kAnchorKindType;
+extern const EnumType kBiDiModeType;
+extern const EnumType kDragKindType;
+extern const EnumType kDragModeType;
+extern const EnumType kHelpTypeType;
+extern const EnumType kAlignmentType;
+
+using TMouseEvent = TEvent<TPersistent*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<TPersistent*, TShiftState, int, int>;
+// Events whose handlers get only the sender; the drag, dock and key events that pages may
+// name are carried with this signature, as nothing here raises them.
+using TCarriedEvent = TEvent<TPersistent*>;
+
+// Minimum and maximum sizes; 0 means no limit.
+class TSizeConstraints : public TPersistent {
+ public:
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+  void Assign(const TPersistent* source) override;
+  std::int32_t maxHeight = 0, maxWidth = 0, minHeight = 0, minWidth = 0;
+};
+
+// What a control class is made for (set by constructors).
+enum TControlStyleFlag : std::uint32_t {
+  csAcceptsControls = 1u << 0,
+  csCaptureMouse = 1u << 1,
+  csClickEvents = 1u << 2,
+  csOpaque = 1u << 3,
+  csSetCaption = 1u << 4,
+};
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  void SetParentComponent(TComponent* parent) override;
+  TComponent* GetParentComponent() const override;
+
+  // Position and size, in the parent's client coordinates.
+  std::int32_t Left() const { return left_; }
+  std::int32_t Top() const { return top_; }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  void SetLeft(std::int32_t v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(std::int32_t v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(std::int32_t v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(std::int32_t v) { SetBounds(left_, top_, width_, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  virtual TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  virtual int ClientWidth() const { return width_; }
+  virtual int ClientHeight() const { return height_; }
+  void SetClientWidth(int v) { SetWidth(width_ - ClientWidth() + v); }
+  void SetClientHeight(int v) { SetHeight(height_ - ClientHeight() + v); }
+  // Client point of this control to the client coordinates of `ancestor` (null: screen).
+  TPoint ClientToParent(TPoint p, const TWinControl* ancestor = nullptr) const;
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible itself and every parent up to a top-level window, which is shown.
+  bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool v);
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor v);
+  bool ParentColor() const { return parent_color_; }
+  void SetParentColor(bool v);
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* f) { font_->Assign(f); }
+  bool ParentFont() const { return parent_font_; }
+  void SetParentFont(bool v);
+  std::int32_t Cursor() const { return cursor_; }
+  void SetCursor(std::int32_t v);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& v);
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign v);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors v) { anchors_ = v; }
+  TPopupMenu* PopupMenu() const { return popup_menu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
+  void SetConstraints(TSizeConstraints* c) { constraints_->Assign(c); }
+  bool IsColorStored() const { return !parent_color_; }
+  bool IsFontStored() const { return !parent_font_; }
+  bool IsBiDiModeStored() const { return !parentBiDiMode; }
+  std::uint32_t ControlStyle() const { return control_style_; }
+  void SetControlStyle(std::uint32_t s) { control_style_ = s; }
+
+  // Carried properties: stored and read back, no behaviour here.
+  std::string hint;
+  bool showHint = false;
+  bool parentShowHint = true;
+  THelpType helpType = htContext;
+  std::string helpKeyword;
+  std::int32_t helpContext = 0;
+  TBiDiMode biDiMode = bdLeftToRight;
+  bool parentBiDiMode = true;
+  std::int32_t dragCursor = -12;  // crDrag
+  TDragKind dragKind = dkDrag;
+  TDragMode dragMode = dmManual;
+
+  // Painting.
+  void Invalidate();
+  // Paints now, as the window system would (used by tests and screenshots).
+  void Repaint();
+  virtual void Paint(TCanvas& canvas);
+  // Brings to the top or bottom of its kind (windowless or windowed) among the siblings.
+  void BringToFront();
+  void SendToBack();
+
+  // Pointer input, in client coordinates. The handlers raise the events.
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnResize;
+  TCarriedEvent OnContextPopup, OnDragDrop, OnDragOver, OnEndDock, OnEndDrag, OnStartDock,
+      OnStartDrag;
+
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual void Click();
+  virtual void DblClick();
+  // Whether a point of the client area belongs to the control (shaped controls say no).
+  virtual bool HitTest(int x, int y) const;
+
+  // The control under the pointer, over all windows; enter and leave follow it.
+  static TControl* MouseControl();
+  static void SetMouseControl(TControl* control);
+  // False once the control is destroyed; handlers may destroy what raised them.
+  static bool IsAlive(const TControl* control);
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  virtual void Resize();
+  virtual void FontChanged();
+  virtual void ColorChanged();
+  virtual void CaptionChanged() { Invalidate(); }
+  virtual void VisibleChanged();
+  virtual void EnabledChanged();
+  virtual void CursorChanged();
+  void DefineExtraProperties(TFiler& filer) override;
+
+  std::int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::uint32_t control_style_ = csCaptureMouse | csClickEvents;
+
+ private:
+  friend class TWinControl;
+  void ApplyParentColor();
+  void ApplyParentFont();
+
+  TWinControl* parent_ = nullptr;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = static_cast<TColor>(0x80000005);  // clWindow
+  bool parent_color_ = true;
+  std::unique_ptr<TFont> font_;
+  bool parent_font_ = true;
+  bool applying_parent_font_ = false;
+  std::int32_t cursor_ = 0;
+  std::string caption_;
+  TAlign align_ = alNone;
+  TAnchors anchors_ = kDefaultAnchors;
+  TPopupMenu* popup_menu_ = nullptr;
+  std::unique_ptr<TSizeConstraints> constraints_;
+  bool pressed_ = false;  // the press went to this control and the button is still down
+};
+
+// A control without a window of its own: its parent's widget paints it and routes its input.
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+};
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+
+  // Children: windowless ones first, then windowed ones, each in z-order (bottom first).
+  int ControlCount() const;
+  TControl* Controls(int index) const;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  // The topmost visible, enabled windowless child that takes the point, if any.
+  TControl* GraphicControlAt(int x, int y) const;
+
+  // The widget: created on demand, with the parent's widget as its Qt parent.
+  QWidget* Handle();
+  bool HandleAllocated() const { return widget_ != nullptr; }
+  // The widget if it exists, without making one.
+  QWidget* Widget() const { return widget_; }
+  void HandleNeeded() { Handle(); }
+  // Takes the widget down (and the widgets of windowed children); it returns when needed.
+  void DestroyHandle();
+
+  // Paints the control's own surface (background, then Paint) on `canvas`.
+  virtual void PaintWindow(TCanvas& canvas);
+  // Paints the control's own surface and its windowless children on an image of its client
+  // size, as its widget would (no windowed children).
+  void PaintControls(TCanvas& canvas, const TRect& area);
+
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+  void SetChildOrder(TComponent* child, int order) override;
+  void SetBounds(int left, int top, int width, int height) override;
+
+  bool IsCtl3DStored() const { return !parentCtl3D; }
+  std::int32_t tabOrder = -1;
+  bool tabStop = false;
+  bool ctl3D = true;
+  bool parentCtl3D = true;
+  bool useDockManager = false;
+  bool dockSite = false;
+  TCarriedEvent OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp;
+
+  // Called by the widget; coordinates are client pixels.
+  enum class MouseKind { Press, Move, Release, DoubleClick };
+  void DispatchMouse(MouseKind kind, TMouseButton button, TShiftState shift, int x, int y);
+  void DispatchLeave();
+
+ protected:
+  // Makes the widget; the default paints through PaintWindow and routes input.
+  virtual QWidget* CreateWidget(QWidget* parent);
+  // Called when the widget exists and must take the control's state.
+  virtual void WidgetCreated() {}
+  void AlignControls();
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void CursorChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  friend class TControl;
+  void UpdateWidgetGeometry();
+  void InvalidateRect(const TRect& r);
+  void MoveInZOrder(TControl* control, int position);
+
+  std::vector<TControl*> graphic_;
+  std::vector<TWinControl*> windowed_;
+  QPointer<QWidget> widget_;
+  TControl* capture_ = nullptr;  // windowless child (or this) that got the press
+  bool aligning_ = false;
+};
+
+// A windowed control that paints itself.
+class TCustomControl : public TWinControl {
+ public:
+  explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+};
+
+}  // namespace menu

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "WidgetsEnvironment.h"
+#include "classregistry.h"
+#include "exceptions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "reader.h"
+#include "writer.h"
+
+namespace menu {
+namespace {
+
+// A windowless control that fills itself with one colour and logs its input.
+class TProbe : public TGraphicControl {
+ public:
+  explicit TProbe(TComponent* owner, TColor fill = clRed) : TGraphicControl(owner), fill(fill) {}
+  void Paint(TCanvas& canvas) override {
+    canvas.SetBrushColor(fill);
+    canvas.FillRect(ClientRect());
+  }
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    TGraphicControl::MouseDown(b, s, x, y);
+  }
+  void MouseMove(TShiftState, int x, int y) override {
+    log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void MouseUp(TMouseButton, TShiftState, int x, int y) override {
+    log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void MouseEnter() override { log.push_back("enter"); }
+  void MouseLeave() override { log.push_back("leave"); }
+  void Click() override { log.push_back("click"); }
+
+  TColor fill;
+  std::vector<std::string> log;
+};
+
+QImage Grab(TWinControl& control) { return control.Handle()->grab().toImage(); }
+TColor PixelAt(const QImage& image, int x, int y) {
+  QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+struct Scene {
+  TForm form{nullptr};
+  TPanel* panel;
+  Scene() {
+    form.SetBorderStyle(bsSingleForm);
+    form.SetBounds(0, 0, 208, 127);
+    panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->bevelOuter = bvNone;
+    panel->SetBounds(0, 0, 200, 100);
+    panel->SetColor(RGB(0xDB, 0xDB, 0xDB));
+    form.Show();
+  }
+};
+
+TEST(Controls, WindowlessChildrenPaintAboveTheParentAndBelowWindowedSiblings) {
+  Scene s;
+  auto* probe = new TProbe(&s.form);
+  probe->SetParent(s.panel);
+  probe->SetBounds(10, 10, 50, 50);
+  auto* sibling = new TPanel(&s.form);
+  sibling->bevelOuter = bvNone;
+  sibling->SetColor(clBlue);
+  sibling->SetBounds(40, 40, 50, 50);
+  sibling->SetParent(s.panel);
+  QImage img = Grab(*s.panel);
+  EXPECT_EQ(PixelAt(img, 5, 5), RGB(0xDB, 0xDB, 0xDB));
+  EXPECT_EQ(PixelAt(img, 10, 10), clRed);
+  EXPECT_EQ(PixelAt(img, 59, 39), clRed);
+  EXPECT_EQ(PixelAt(img, 45, 45), clBlue);  // the windowed sibling covers the windowless one
+  EXPECT_EQ(PixelAt(img, 60, 20), RGB(0xDB, 0xDB, 0xDB));  // exclusive right edge
+  probe->Hide();
+  img = Grab(*s.panel);
+  EXPECT_EQ(PixelAt(img, 10, 10), RGB(0xDB, 0xDB, 0xDB));
+}
+
+TEST(Controls, LaterWindowlessChildrenLieOnTopAndOrderCanChange) {
+  Scene s;
+  auto* a = new TProbe(&s.form, clRed);
+  auto* b = new TProbe(&s.form, clLime);
+  for (auto* p : {a, b}) {
+    p->SetParent(s.panel);
+    p->SetBounds(0, 0, 30, 30);
+  }
+  EXPECT_EQ(PixelAt(Grab(*s.panel), 5, 5), clLime);
+  b->SendToBack();
+  EXPECT_EQ(PixelAt(Grab(*s.panel), 5, 5), clRed);
+  EXPECT_EQ(s.panel->GraphicControlAt(5, 5), a);
+}
+
+TEST(Controls, PressCapturesTheControlUntilRelease) {
+  Scene s;
+  auto* a = new TProbe(&s.form);
+  auto* b = new TProbe(&s.form);
+  a->SetParent(s.panel);
+  a->SetBounds(10, 10, 20, 20);
+  b->SetParent(s.panel);
+  b->SetBounds(50, 10, 20, 20);
+  using K = TWinControl::MouseKind;
+  s.panel->DispatchMouse(K::Move, mbLeft, 0, 15, 15);
+  s.panel->DispatchMouse(K::Press, mbLeft, 0, 15, 15);
+  s.panel->DispatchMouse(K::Move, mbLeft, 0, 55, 15);  // over b, but a holds the pointer
+  s.panel->DispatchMouse(K::Release, mbLeft, 0, 55, 15);
+  EXPECT_EQ(a->log, (std::vector<std::string>{"enter", "move 5,5", "down 5,5", "move 45,5",
+                                              "up 45,5", "leave"}));
+  EXPECT_EQ(b->log, (std::vector<std::string>{"enter"}));
+
+  a->log.clear();
+  s.panel->DispatchMouse(K::Press, mbLeft, 0, 12, 12);
+  s.panel->DispatchMouse(K::Release, mbLeft, 0, 13, 13);
+  EXPECT_EQ(a->log, (std::vector<std::string>{"enter", "down 2,2", "click", "up 3,3"}));
+  EXPECT_EQ(b->log.back(), "leave");
+}
+
+TEST(Controls, HiddenAndDisabledControlsLetThePointerThrough) {
+  Scene s;
+  auto* bottom = new TProbe(&s.form);
+  auto* top = new TProbe(&s.form);
+  for (auto* p : {bottom, top}) {
+    p->SetParent(s.panel);
+    p->SetBounds(0, 0, 20, 20);
+  }
+  EXPECT_EQ(s.panel->GraphicControlAt(5, 5), top);
+  top->SetEnabled(false);
+  EXPECT_EQ(s.panel->GraphicControlAt(5, 5), bottom);
+  bottom->Hide();
+  EXPECT_EQ(s.panel->GraphicControlAt(5, 5), nullptr);
+}
+
+TEST(Controls, QtMouseEventsReachTheWindowlessChild) {
+  Scene s;
+  auto* probe = new TProbe(&s.form);
+  probe->SetParent(s.panel);
+  probe->SetBounds(10, 10, 20, 20);
+  QWidget* w = s.panel->Handle();
+  QPointF at(15, 16);
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"enter", "down 5,6", "click", "up 5,6"}));
+}
+
+TEST(Controls, AFailingHandlerIsShownAndTheProgramGoesOn) {
+  Scene s;
+  auto* probe = new TProbe(&s.form);
+  probe->SetParent(s.panel);
+  probe->SetBounds(0, 0, 20, 20);
+  probe->OnMouseDown = [](TPersistent*, TMouseButton, TShiftState, int, int) {
+    throw Exception("Something went wrong");
+  };
+  Application().SetHeadless(true);
+  Application().ClearMessageLog();
+  QWidget* w = s.panel->Handle();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  EXPECT_EQ(Application().MessageLog(), std::vector<std::string>{"Something went wrong"});
+}
+
+TEST(Controls, AParentShowsChildrenButDoesNotOwnThem) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  auto* inner = new TPanel(&form);
+  inner->SetParent(panel);
+  auto* label = new TLabel(&form);
+  label->SetParent(panel);
+  form.Show();
+  QPointer<QWidget> inner_widget = inner->Handle();
+  ASSERT_EQ(inner_widget->parentWidget(), panel->Handle());
+  delete panel;
+  EXPECT_EQ(inner->Parent(), nullptr);
+  EXPECT_EQ(label->Parent(), nullptr);
+  EXPECT_EQ(form.ComponentCount(), 2);
+  inner->SetParent(&form);
+  EXPECT_EQ(inner->Handle()->parentWidget(), form.Handle());
+}
+
+TEST(Controls, ParentColourAndFontFollowTheParentUntilSet) {
+  TForm form(nullptr);
+  form.SetColor(clYellow);
+  form.Font()->SetName("Arial");
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  EXPECT_EQ(label->Color(), clYellow);
+  EXPECT_EQ(label->Font()->Name(), "Arial");
+  form.SetColor(clAqua);
+  EXPECT_EQ(label->Color(), clAqua);
+  label->Font()->SetColor(clRed);
+  EXPECT_FALSE(label->ParentFont());
+  form.Font()->SetName("Courier New");
+  EXPECT_EQ(label->Font()->Name(), "Arial");
+}
+
+TEST(Controls, AlignedChildrenShareTheClientArea) {
+  TPanel panel(nullptr);
+  panel.bevelOuter = bvNone;
+  panel.SetBounds(0, 0, 100, 80);
+  auto* top = new TPanel(&panel);
+  top->SetAlign(alTop);
+  top->SetHeight(10);
+  top->SetParent(&panel);
+  auto* rest = new TProbe(&panel);
+  rest->SetAlign(alClient);
+  rest->SetParent(&panel);
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 10, 100, 80));
+  panel.SetBounds(0, 0, 120, 90);
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 10, 120, 90));
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 120, 10));
+}
+
+TEST(Forms, SingleBorderAddsEightByTwentySeven) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsSingleForm);
+  form.SetBounds(0, 0, 640 + 8, 480 + 27);
+  EXPECT_EQ(form.ClientWidth(), 640);
+  EXPECT_EQ(form.ClientHeight(), 480);
+  form.Show();
+  EXPECT_EQ(form.Handle()->size(), QSize(640, 480));
+}
+
+TEST(Forms, CloseAsksFirst) {
+  TForm form(nullptr);
+  TForm::SetMainForm(nullptr);
+  form.Show();
+  bool allow = false;
+  std::vector<std::string> seen;
+  form.OnCloseQuery = [&](TPersistent*, bool& can) {
+    seen.push_back("query");
+    can = allow;
+  };
+  form.OnClose = [&](TPersistent*, TCloseAction&) { seen.push_back("close"); };
+  form.Close();
+  EXPECT_TRUE(form.Handle()->isVisible());
+  allow = true;
+  form.Close();
+  EXPECT_FALSE(form.Handle()->isVisible());
+  EXPECT_EQ(seen, (std::vector<std::string>{"query", "query", "close"}));
+}
+
+TEST(Streaming, PanelsLabelsAndMemosRoundTrip) {
+  RegisterStreamClasses(
+      {&TPanel::StaticClassInfo(), &TLabel::StaticClassInfo(), &TMemo::StaticClassInfo()});
+  TPanel src(nullptr);
+  src.SetName("Page");
+  src.SetBounds(1, 2, 300, 200);
+  src.bevelOuter = bvLowered;
+  auto* label = new TLabel(&src);
+  label->SetName("Title");
+  label->SetParent(&src);
+  label->SetAutoSize(false);
+  label->SetBounds(5, 6, 70, 20);
+  label->SetCaption("\xCF\xF0\xE8\xE2\xE5\xF2");
+  label->Font()->SetStyle(1);
+  auto* memo = new TMemo(&src);
+  memo->SetName("Notes");
+  memo->SetParent(&src);
+  memo->Lines()->SetText("first\r\nsecond");
+  memo->SetReadOnly(true);
+
+  TMemoryStream ms;
+  WriteObjectStream(ms, &src);
+  ms.SetPosition(0);
+  TForm host(nullptr);
+  TPanel dst(&host);
+  dst.SetParent(&host);
+  ReadObjectStream(ms, &dst);
+  EXPECT_EQ(dst.BoundsRect(), Rect(1, 2, 301, 202));
+  EXPECT_EQ(dst.bevelOuter, bvLowered);
+  auto* l = dynamic_cast<TLabel*>(dst.FindComponent("Title"));
+  auto* m = dynamic_cast<TMemo*>(dst.FindComponent("Notes"));
+  ASSERT_TRUE(l && m);
+  EXPECT_EQ(l->Parent(), &dst);
+  EXPECT_EQ(l->Caption(), "\xCF\xF0\xE8\xE2\xE5\xF2");
+  EXPECT_EQ(l->BoundsRect(), Rect(5, 6, 75, 26));
+  EXPECT_EQ(l->Font()->Style(), 1u);
+  EXPECT_EQ(m->Lines()->Lines(), (std::vector<std::string>{"first", "second"}));
+  host.Show();
+  ASSERT_NE(m->Editor(), nullptr);
+  EXPECT_EQ(m->Editor()->toPlainText(), "first\nsecond");
+  EXPECT_TRUE(m->Editor()->isReadOnly());
+}
+
+}  // namespace
+}  // namespace menu
