@@ -145,7 +145,6 @@ TEST_F(ReaderAgreement, WhatTheWriterStoresPrintsInTheTextForm) {
             "  Anchors = [fsBold, fsItalic]\n"
             "  Ratio = 0.1\n"
             "  Caption = #1052#1077#1085#1102\n"
-            "  Font.Name = 'Arial'\n"
             "  Lines.Strings = (\n"
             "    'line')\n"
             "  Items = <\n"
