@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,19 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
+// A folder opens for reading but holds no bytes to read.
+void CheckNotFolder(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    throw menu::EStreamError(menu::Format("Cannot open file \"%s\"", {path}));
+  }
+}
+
 void Write(std::FILE* f, std::string_view text) { std::fwrite(text.data(), 1, text.size(), f); }
 
 int Dump(const std::string& path) {
   try {
+    CheckNotFolder(path);
     menu::TFileStream file(path, menu::TFileStream::Mode::Read);
     menu::textform::PrintObjectStreams(file, [](std::string_view piece) { Write(stdout, piece); });
   } catch (const menu::textform::EDumpError& e) {
@@ -72,9 +82,12 @@ int Dump(const std::string& path) {
 int Build(const std::string& text_path, const std::string& out_path) {
   std::string text;
   try {
+    CheckNotFolder(text_path);
     menu::TFileStream in(text_path, menu::TFileStream::Mode::Read);
-    text.resize(static_cast<std::size_t>(in.Size()));
-    in.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    char chunk[1 << 16];
+    for (std::int64_t n; (n = in.Read(chunk, sizeof chunk)) > 0;) {
+      text.append(chunk, static_cast<std::size_t>(n));
+    }
   } catch (const menu::Exception& e) {
     std::fprintf(stderr, "pmptool: %s\n", e.what());
     return 1;

@@ -159,6 +159,14 @@ TEST_F(Pmptool, FileProblemsExitWithOne) {
   EXPECT_EQ(r.err, "pmptool: Cannot open file \"missing.txt\"\n");
   EXPECT_FALSE(fs::exists(Path("out.pmp")));
 
+  fs::create_directory(Path("folder"));
+  r = Pmp("dump folder");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "pmptool: Cannot open file \"folder\"\n");
+  r = Pmp("build folder -o out.pmp");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "pmptool: Cannot open file \"folder\"\n");
+
   Save("page.txt", std::string("object A: T\nend\n"));
   r = Pmp("build page.txt -o no/such/folder/out.pmp");
   EXPECT_EQ(r.status, 1);
