@@ -80,7 +80,9 @@ GifAnimation DecodeGifAnimation(ByteSpan data) {
         }
         bool netscape = false;
         if (code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr && ext[0] >= 4) {
-          control.disposal = static_cast<GifDisposal>(std::min((ext[1] >> 2) & 7, 3));
+          int disposal = (ext[1] >> 2) & 7;
+          // Codes 4 to 7 are undefined; viewers treat them as "none".
+          control.disposal = disposal <= 3 ? static_cast<GifDisposal>(disposal) : GifDisposal::None;
           control.delayMs = (ext[2] | (ext[3] << 8)) * 10;
           control.transparentIndex = (ext[1] & 1) != 0 ? ext[4] : -1;
         } else if (code == APPLICATION_EXT_FUNC_CODE && ext != nullptr && ext[0] >= 11 &&
