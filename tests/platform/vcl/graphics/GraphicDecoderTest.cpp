@@ -8,6 +8,7 @@
 #include "platform/vcl/graphics/Bitmap24.h"
 #include "platform/vcl/graphics/BmpDecoder.h"
 #include "platform/vcl/graphics/MetafileDecoder.h"
+#include "platform/vcl/graphics/TransparentColor.h"
 #include "tests/platform/vcl/graphics/Fixtures.h"
 
 namespace menu {
@@ -119,6 +120,40 @@ TEST(Bitmap24, CanvasDrawsOnItAndPicturesCopyIn) {
   EXPECT_EQ(c.ScanLine(1)[3 + 2], 255);  // red byte of pixel (1, 1)
   EXPECT_EQ(c.ScanLine(1)[3 + 0], 0);
   EXPECT_EQ(c.ScanLine(3)[3 + 2], 0);
+}
+
+}  // namespace
+}  // namespace menu
+
+namespace menu {
+namespace {
+
+TEST(TransparentColor, KeyColourIsLeftOutOfDrawingAndHitTesting) {
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(qRgb(255, 0, 255));  // magenta, also the bottom-left pixel
+  picture.setPixel(1, 0, qRgb(0, 128, 0));
+  picture.setPixel(2, 0, qRgb(0, 0, 255));
+  EXPECT_EQ(DefaultTransparentColor(picture), clFuchsia);
+  EXPECT_EQ(DefaultTransparentColor(QImage()), clNone);
+
+  QImage automatic = KeyOutColor(picture, clNone);
+  EXPECT_FALSE(IsOpaqueAt(automatic, 0, 0));
+  EXPECT_TRUE(IsOpaqueAt(automatic, 1, 0));
+  EXPECT_FALSE(IsOpaqueAt(automatic, 3, 0));  // outside
+
+  QImage chosen = KeyOutColor(picture, clBlue);
+  EXPECT_TRUE(IsOpaqueAt(chosen, 0, 0));
+  EXPECT_FALSE(IsOpaqueAt(chosen, 2, 0));
+
+  // Drawn on a canvas, the left-out pixels keep what lies beneath.
+  QImage surface(3, 2, QImage::Format_RGB32);
+  surface.fill(Qt::white);
+  {
+    TCanvas canvas(&surface);
+    canvas.Draw(0, 0, automatic);
+  }
+  EXPECT_EQ(surface.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(surface.pixel(1, 0), qRgb(0, 128, 0));
 }
 
 }  // namespace
