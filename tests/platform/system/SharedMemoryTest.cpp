@@ -38,11 +38,13 @@ struct Channel {
 };
 
 TEST(SharedMemory, PlayersUseTheMarkerNameAndSize) {
-  SharedMemory marker;
+  // The real marker is not created here: a player test may be watching it.
+  EXPECT_EQ(kEndMarkerName, "ZVQ_end");
+  EXPECT_EQ(kEndMarkerSize, 1024u);
+  SharedMemory marker(TestName());
   ASSERT_TRUE(marker.IsOpen()) << marker.Error();
-  EXPECT_EQ(marker.Name(), "/ZVQ_end");
+  EXPECT_EQ(marker.Name(), "/" + TestName());
   EXPECT_EQ(marker.Size(), 1024u);
-  EXPECT_TRUE(SharedMemory::Exists("ZVQ_end"));
 }
 
 TEST(SharedMemory, TwoHoldersInOneProcessShareOneObjectUntilTheLastLeaves) {
