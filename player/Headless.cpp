@@ -1,0 +1,169 @@
+#include "player/Headless.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/vcl/Application.h"
+
+namespace menu {
+
+namespace {
+
+enum MouseKind { kMove, kDown, kUp };
+
+std::string JsonString(std::string_view cp1251) {
+  std::string utf8 = Cp1251ToUtf8(cp1251);
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+bool ScriptRunner::WindowClosed() const {
+  QWidget* w = form_.Widget();
+  return w == nullptr || !w->isVisible();
+}
+
+void ScriptRunner::Mouse(int kind, int x, int y) {
+  QWidget* scene = form_.Scene->Handle();
+  QWidget* target = grab_;
+  if (target == nullptr) {
+    target = scene->childAt(x, y);
+    if (target == nullptr) target = scene;
+  }
+  QPointF local = target->mapFrom(scene, QPoint(x, y));
+  QPointF global = target->mapToGlobal(local);
+  if (kind == kDown) {
+    grab_ = target;
+    QMouseEvent e(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  } else if (kind == kUp) {
+    grab_ = nullptr;
+    QMouseEvent e(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  } else {
+    Qt::MouseButtons held = grab_ != nullptr ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  }
+}
+
+bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd) || cmd[0] == '#') return true;
+  auto two = [&](int& x, int& y) {
+    if (in >> x >> y) return true;
+    error = "\"" + cmd + "\" needs X and Y";
+    return false;
+  };
+  int x = 0, y = 0;
+  if (cmd == "move" || cmd == "down" || cmd == "up" || cmd == "click") {
+    if (!two(x, y)) return false;
+    if (cmd == "move") Mouse(kMove, x, y);
+    if (cmd == "down" || cmd == "click") Mouse(kDown, x, y);
+    if (cmd == "up" || cmd == "click") Mouse(kUp, x, y);
+  } else if (cmd == "wait") {
+    int ms = 0;
+    if (!(in >> ms) || ms < 0) {
+      error = "\"wait\" needs milliseconds";
+      return false;
+    }
+    Application().ProcessMessagesFor(ms);
+  } else if (cmd == "shot") {
+    std::string file;
+    if (!(in >> file)) {
+      error = "\"shot\" needs a file name";
+      return false;
+    }
+    if (!WriteSceneShot(form_, file)) {
+      error = "cannot write " + file;
+      return false;
+    }
+  } else if (cmd == "dump") {
+    WriteDump(form_, std::cout);
+  } else if (cmd == "close") {
+    if (QWidget* w = form_.Widget()) w->close();
+  } else {
+    error = "unknown command \"" + cmd + "\"";
+    return false;
+  }
+  QApplication::processEvents();
+  return true;
+}
+
+bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (WindowClosed()) break;
+    if (!RunLine(line, error)) {
+      error = path + ":" + std::to_string(number) + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteSceneShot(TMainForm& form, const std::string& path) {
+  QWidget* scene = form.Scene->Handle();
+  QImage image = scene->grab(QRect(0, 0, form.Scene->Width(), form.Scene->Height())).toImage();
+  image = image.convertToFormat(QImage::Format_RGB32);
+  if (image.size() != QSize(form.Scene->Width(), form.Scene->Height())) {
+    image = image.copy(0, 0, form.Scene->Width(), form.Scene->Height());
+  }
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+void WriteDump(TMainForm& form, std::ostream& out) {
+  out << "{\"window\":{\"caption\":" << JsonString(form.Caption()) << ",\"left\":" << form.Left()
+      << ",\"top\":" << form.Top() << ",\"width\":" << form.Width()
+      << ",\"height\":" << form.Height() << "},\"page\":" << JsonString(form.FPageName)
+      << ",\"music\":" << JsonString(form.FMusicName) << "}\n";
+  for (TControl* c : form.FElements) {
+    out << "{\"class\":" << JsonString(c->ClassName()) << ",\"name\":" << JsonString(c->Name())
+        << ",\"left\":" << c->Left() << ",\"top\":" << c->Top() << ",\"width\":" << c->Width()
+        << ",\"height\":" << c->Height() << ",\"visible\":" << (c->Visible() ? "true" : "false")
+        << ",\"caption\":" << JsonString(c->Caption()) << "}\n";
+  }
+  out.flush();
+}
+
+}  // namespace menu

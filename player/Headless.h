@@ -1,0 +1,32 @@
+#pragma once
+// Driving the player without a person: a script of pointer events and waits, pictures of the
+// scene and a dump of the window and the current page's elements.
+
+#include <iosfwd>
+#include <string>
+
+#include "player/Main.h"
+
+namespace menu {
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(TMainForm& form) : form_(form) {}
+  // Runs the commands of a script file; false with `error` set when a line is bad.
+  bool RunFile(const std::string& path, std::string& error);
+  bool RunLine(const std::string& line, std::string& error);
+  // True once the window has been closed (by the script or by the program).
+  bool WindowClosed() const;
+
+ private:
+  void Mouse(int kind, int x, int y);
+  TMainForm& form_;
+  QPointer<QWidget> grab_;  // the widget that got the press, until the button comes up
+};
+
+// Writes the scene's pixels, exactly its size, as a PNG file.
+bool WriteSceneShot(TMainForm& form, const std::string& path);
+// JSON lines: the window, the page and its music, then one line per element of the page.
+void WriteDump(TMainForm& form, std::ostream& out);
+
+}  // namespace menu

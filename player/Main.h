@@ -1,0 +1,66 @@
+#pragma once
+// The player's main window: one fixed-size window with the scene on which pages are shown,
+// the holders that receive a page's header records, the timers and the exit menu, and the
+// state the page loader, pointer feedback, actions and sounds share.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/system/IniFile.h"
+#include "platform/system/SharedMemory.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "player/Trace.h"
+
+namespace menu {
+
+inline constexpr const char* kApplicationTitle = "Application, created with Velmora Tessellon";
+
+class TMainForm : public TForm {
+ public:
+  // `app_dir`: the folder that holds "Pages/" (UTF-8, with or without a trailing '/').
+  TMainForm(TComponent* owner, std::string app_dir, Trace* trace);
+  ~TMainForm() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+
+  // Parts.
+  TPanel* Scene = nullptr;
+  std::array<TPanel*, 4> PCol{};
+  TMemo* BlankMemo = nullptr;
+  TTimer* Timer1 = nullptr;
+  TTimer* Timer2 = nullptr;
+  TTimer* Timer3 = nullptr;
+  TPopupMenu* PopupMenu = nullptr;
+  TMenuItem* ExitItem = nullptr;
+
+  // Shared state.
+  std::string FAppDir;  // UTF-8 folder with a trailing '/'
+  std::string FPageName, FPageMusic, FMusicName;
+  std::string FPendingGo, FPendingShow, FPendingExecute, FPendingDir;
+  bool FReleased = true;
+  bool FExiting = false;
+  std::vector<TControl*> FElements;
+  int FHtmlSlotCount = 0;
+  std::unique_ptr<SharedMemory> FEndMarker;
+
+  void FormCreate(TPersistent* sender);
+  void FormActivate(TPersistent* sender);
+  void ShowPage(const std::string& name);
+  void LoadPage(const std::string& path);
+  void ClearScene();
+
+  // The media rule: FAppDir + "Pages/" + a stored name, found without regard to case.
+  std::string MediaPath(std::string_view stored) const;
+  const Trace& Tracer() const { return *trace_; }
+
+ private:
+  Trace* trace_;
+};
+
+}  // namespace menu

@@ -1,0 +1,115 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PlayerRun.h"
+#include "platform/system/SharedMemory.h"
+
+namespace menu::test {
+namespace {
+
+TEST(Startup, ProjectFileSetsCaptionAndSizes) {
+  struct Case {
+    std::string project;  // data.pll, or empty for none
+    std::string caption, width, height;
+  } cases[] = {
+      {"[Main]\nTitle=My menu\nWidth=640\nHeight=480\n", "My menu", "648", "507"},
+      {"[main]\n  width = 0x280 \nHEIGHT=$1E0\n", "", "648", "507"},
+      {"[Main]\nWidth=abc\nHeight=\n", "", "408", "427"},
+      {"[Main]\nTitle=\"Quoted\"\n", "Quoted", "408", "427"},
+      {"", "", "408", "427"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    Project p("sizes");
+    if (!c.project.empty()) p.Write("Pages/data.pll", c.project);
+    RunResult r = RunPlayer("--dump " + p.Dir().string());
+    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(Field(r.lines[0], "caption"), c.caption);
+    EXPECT_EQ(Field(r.lines[0], "width"), c.width);
+    EXPECT_EQ(Field(r.lines[0], "height"), c.height);
+  }
+}
+
+TEST(Startup, TheSceneHasTheProjectSize) {
+  Project p("shot");
+  p.Write("Pages/data.pll", "[Main]\nWidth=640\nHeight=480\n");
+  auto shot = p.Dir() / "scene.png";
+  RunResult r = RunPlayer("--shot " + shot.string() + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0);
+  // The PNG header holds the width and height at bytes 16..23.
+  std::ifstream in(shot, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  in.read(reinterpret_cast<char*>(head.data()), 24);
+  auto be32 = [&](int at) {
+    return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  };
+  EXPECT_EQ(be32(16), 640);
+  EXPECT_EQ(be32(20), 480);
+}
+
+TEST(Startup, FirstPageIsShownAndCentredOnlyWhenItsFileExists) {
+  Project p("first");
+  p.Write("Pages/data.pll", "[Main]\nWidth=640\nHeight=480\n[Pages]\nPage0=start\n");
+  RunResult missing = RunPlayer("--dump --trace " + p.Dir().string());
+  ASSERT_EQ(missing.exit_code, 0);
+  EXPECT_EQ(missing.lines.at(0).rfind("{\"window\"", 0), 0u);  // no "page" trace line
+  EXPECT_EQ(Field(missing.lines[0], "left"), "0");
+  EXPECT_EQ(Field(missing.lines[0], "top"), "0");
+
+  p.Page("start", HeaderRecords("Start page"));
+  RunResult shown = RunPlayer("--dump --trace " + p.Dir().string());
+  ASSERT_EQ(shown.exit_code, 0);
+  EXPECT_EQ(shown.lines.at(0), "page Start page");
+  EXPECT_EQ(Field(shown.lines[1], "page"), "Start page");
+  EXPECT_EQ(Field(shown.lines[1], "left"), "192");  // (1024 - 640) / 2, by the scene width
+  EXPECT_EQ(Field(shown.lines[1], "top"), "130");   // (768 - 507) / 2, by the window height
+}
+
+TEST(Startup, ScriptsRunAndStopWhenTheWindowCloses) {
+  Project p("script");
+  p.Write("Pages/data.pll", "[Main]\nWidth=100\nHeight=100\n");
+  p.Write("script.txt", "# a comment\nmove 10 10\nclick 20 20\nwait 30\ndump\nclose\ndump\n");
+  RunResult r = RunPlayer("--script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.lines.size(), 1u);  // the dump after "close" never runs
+
+  p.Write("bad.txt", "jump 1 2\n");
+  EXPECT_EQ(
+      RunPlayer("--script " + (p.Dir() / "bad.txt").string() + " " + p.Dir().string()).exit_code,
+      2);
+}
+
+TEST(Startup, UsageAndVersion) {
+  EXPECT_EQ(RunPlayer("--version").out, "player 0.1.0\n");
+  EXPECT_NE(RunPlayer("--help").out.find("Usage: player"), std::string::npos);
+  EXPECT_EQ(RunPlayer("--bogus").exit_code, 2);
+  EXPECT_EQ(RunPlayer("a b").exit_code, 2);
+}
+
+TEST(Startup, TwoPlayersShareTheEndMarker) {
+  Project p("shared");
+  p.Write("Pages/data.pll", "[Main]\nWidth=50\nHeight=50\n");
+  p.Write("long.txt", "wait 1500\n");
+  std::string first_cmd = std::string("QT_QPA_PLATFORM=offscreen ") + PLAYER_BIN +
+                          " --headless --script " + (p.Dir() / "long.txt").string() + " " +
+                          p.Dir().string() + " 2>/dev/null";
+  FILE* first = ::popen(first_cmd.c_str(), "r");
+  ASSERT_NE(first, nullptr);
+  bool seen = false;
+  for (int i = 0; i < 100 && !seen; ++i) {
+    seen = SharedMemory::Exists(kEndMarkerName);
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(seen);
+  RunResult second = RunPlayer("--dump " + p.Dir().string());
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_TRUE(SharedMemory::Exists(kEndMarkerName));  // the first player still holds it
+  EXPECT_EQ(::pclose(first), 0);
+  EXPECT_FALSE(SharedMemory::Exists(kEndMarkerName));
+}
+
+}  // namespace
+}  // namespace menu::test
