@@ -63,8 +63,7 @@ struct GifFrameSpec {
 // pixels are coded with 9-bit codes and a clear code every 250, so no code grows.
 inline Bytes GifFile(int width, int height, const std::vector<QRgb>& palette,
                      const std::vector<GifFrameSpec>& frames) {
-  Bytes b;
-  Append(b, "GIF89a");
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
   Put16(b, static_cast<std::uint32_t>(width));
   Put16(b, static_cast<std::uint32_t>(height));
   b.push_back(0xF7);  // global table of 256 colours
