@@ -7,7 +7,7 @@
 
 namespace menu {
 
-// Every byte maps to one UTF-16 unit; the one unassigned byte (0x98) maps to U+FFFD.
+// Every byte maps to one UTF-16 unit; the one unassigned byte (0x98) maps to U+0098.
 std::u16string Cp1251ToUtf16(std::string_view text);
 // Characters without a Windows-1251 form become '?'.
 std::string Utf16ToCp1251(std::u16string_view text);

@@ -5,9 +5,8 @@
 namespace menu {
 namespace {
 
-TEST(CodePage, EveryAssignedByteRoundTripsThroughUnicode) {
+TEST(CodePage, EveryByteRoundTripsThroughUnicode) {
   for (int b = 0; b < 256; ++b) {
-    if (b == 0x98) continue;  // unassigned in Windows-1251
     std::string one(1, static_cast<char>(b));
     std::u16string wide = Cp1251ToUtf16(one);
     ASSERT_EQ(wide.size(), 1u) << b;
@@ -20,8 +19,9 @@ TEST(CodePage, KnownLetters) {
   struct Case {
     unsigned char byte;
     char16_t unicode;
-  } cases[] = {{0xC0, u'А'}, {0xFF, u'я'}, {0xA8, u'Ё'}, {0xB8, u'ё'}, {0xB9, u'№'},
-               {0x88, u'€'}, {0x96, u'–'}, {0xAA, u'Є'}, {0xA5, u'Ґ'}, {0x41, u'A'}};
+  } cases[] = {{0xC0, u'А'}, {0xFF, u'я'}, {0xA8, u'Ё'},      {0xB8, u'ё'},
+               {0xB9, u'№'}, {0x88, u'€'}, {0x98, u'\u0098'}, {0x96, u'–'},
+               {0xAA, u'Є'}, {0xA5, u'Ґ'}, {0x41, u'A'}};
   for (const auto& c : cases) {
     EXPECT_EQ(Cp1251ToUtf16(std::string(1, static_cast<char>(c.byte)))[0], c.unicode);
     EXPECT_EQ(static_cast<unsigned char>(Utf16ToCp1251(std::u16string(1, c.unicode))[0]), c.byte);
