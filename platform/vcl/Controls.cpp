@@ -128,21 +128,20 @@ void TSizeConstraints::Assign(const TPersistent* source) {
 // ---- TControl
 
 const ClassInfo& TControl::StaticClassInfo() {
-  static const ClassInfo info = ClassBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
-                                    .Int("Left", &TControl::Left, &TControl::SetLeft)
-                                    .Int("Top", &TControl::Top, &TControl::SetTop)
-                                    .Int("Width", &TControl::Width, &TControl::SetWidth)
-                                    .Int("Height", &TControl::Height, &TControl::SetHeight)
-                                    .Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor)
-                                    .Default(0)
-                                    .Str("Hint", &TControl::hint)
-                                    .Enum("HelpType", kHelpTypeType, &TControl::helpType)
-                                    .Default(htContext)
-                                    .Str("HelpKeyword", &TControl::helpKeyword)
-                                    .Int("HelpContext", &TControl::helpContext)
-                                    .Default(0)
-                                    .Abstract()
-                                    .Build();
+  static const ClassInfo info = [] {
+    ClassBuilder<TControl> b("TControl", &TComponent::StaticClassInfo());
+    b.Int("Left", &TControl::Left, &TControl::SetLeft);
+    b.Int("Top", &TControl::Top, &TControl::SetTop);
+    b.Int("Width", &TControl::Width, &TControl::SetWidth);
+    b.Int("Height", &TControl::Height, &TControl::SetHeight);
+    b.Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(0);
+    b.Str("Hint", &TControl::hint);
+    b.Enum("HelpType", kHelpTypeType, &TControl::helpType).Default(htContext);
+    b.Str("HelpKeyword", &TControl::helpKeyword);
+    b.Int("HelpContext", &TControl::helpContext).Default(0);
+    PublishElementProps(b);
+    return b.Abstract().Build();
+  }();
   return info;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "component.h"
+#include "elementprops.h"
 #include "event.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Geometry.h"
@@ -84,7 +85,8 @@ enum TControlStyleFlag : std::uint32_t {
   csSetCaption = 1u << 4,
 };
 
-class TControl : public TComponent {
+// Every control carries the menu element properties (TElementProps) as published fields.
+class TControl : public TComponent, public TElementProps {
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;

@@ -296,3 +296,60 @@ TEST(Streaming, PanelsLabelsAndMemosRoundTrip) {
 
 }  // namespace
 }  // namespace menu
+
+namespace menu {
+namespace {
+
+TEST(ElementProps, PageFilesKeepInitialValuesThatDifferFromTheDefaults) {
+  RegisterStreamClasses({&TLabel::StaticClassInfo()});
+  TLabel fresh(nullptr);
+  EXPECT_EQ(fresh.Col1, 0);  // black, not the declared clBlue
+  EXPECT_EQ(fresh.Col2, 0);
+  EXPECT_FALSE(fresh.Move2);
+  // A writer leaves out what equals the declared defaults, and stores the rest.
+  TLabel src(nullptr);
+  src.SetName("Hot");
+  src.Col1 = 0xFF0000;
+  src.Col2 = 0x1FFFFFFF;
+  src.ToGo = "\xCD\xE5\xF2";
+  src.Sound2 = "hover.wav";
+  src.CompStyle = "start";
+  TMemoryStream ms;
+  WriteObjectStream(ms, &src);
+  ms.SetPosition(0);
+  TLabel dst(nullptr);
+  ReadObjectStream(ms, &dst);
+  EXPECT_EQ(dst.Col1, 0);  // left out as the default, so the initial value stays
+  EXPECT_EQ(dst.Col2, 0x1FFFFFFF);
+  EXPECT_EQ(dst.ToGo, "\xCD\xE5\xF2");
+  EXPECT_EQ(dst.Sound2, "hover.wav");
+  EXPECT_EQ(dst.CompStyle, "start");
+  EXPECT_FALSE(dst.Move2);  // stored as False, read back
+}
+
+TEST(ElementProps, ListsHoldNoObjectSoTheirStringsCannotBeRead) {
+  TMemoryStream ms;
+  {
+    TWriter w(ms);
+    w.WriteSignature();
+    w.WriteStr("TLabel");
+    w.WriteStr("Text1");
+    w.WriteStr("ToSay.Strings");
+    w.WriteListBegin();
+    w.WriteLine("x");
+    w.WriteListEnd();
+    w.WriteListEnd();
+    w.WriteListEnd();
+  }
+  ms.SetPosition(0);
+  TLabel label(nullptr);
+  try {
+    ReadObjectStream(ms, &label);
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Error reading Text1.ToSay.Strings: Invalid property path");
+  }
+}
+
+}  // namespace
+}  // namespace menu
