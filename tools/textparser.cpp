@@ -125,8 +125,11 @@ class Parser {
       Expect(']');
       flags |= flagChildPos;
     }
-    if (flags == 0 && class_name.size() >= kPrefixLength) {
-      writer_.WriteByte(kPrefixMask);  // an empty prefix keeps the name from reading as one
+    // A child's class name with no flags before it must not read as the end of the children
+    // (empty) nor as a prefix (long): an empty prefix goes first. The root has neither doubt.
+    bool child = depth_ > 1;
+    if (flags == 0 && (class_name.size() >= kPrefixLength || (child && class_name.empty()))) {
+      writer_.WriteByte(kPrefixMask);
     }
     writer_.WritePrefix(flags, position);
     writer_.WriteStr(class_name);

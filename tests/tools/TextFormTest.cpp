@@ -129,6 +129,9 @@ TEST(TextForm, RecordHeadersCarryNamesAndPrefixFlags) {
        Hex("'TPF0' 01 'T' 01 'A' 00 01 'U' 01 'B' 00 01 'V' 01 'C' 00 00 00 01 'W' 00 00 00 00")},
       {"names that are keywords or empty", "object &'end': &'' [-1]\nend\n",
        Hex("'TPF0' F2 02 FF 00 03 'end' 00 00")},
+      // An empty class name right where the children end needs an empty prefix before it.
+      {"child with an empty class name", "object A: T\n  object &''\n  end\nend\n",
+       Hex("'TPF0' 01 'T' 01 'A' 00 F0 00 00 00 00 00")},
       {"property names that are keywords", "object A: T\n  end = 1\n  object = 2\nend\n",
        Hex("'TPF0' 01 'T' 01 'A' 03 'end' 02 01 06 'object' 02 02 00 00")},
       {"streams back to back", "object A: T\nend\nobject B: U\nend\n",
