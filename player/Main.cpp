@@ -47,6 +47,7 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
   Timer2->SetName("Timer2");
   Timer2->SetInterval(50);
   Timer2->SetEnabled(false);
+  Timer2->OnTimer = TNotifyEvent([this](TPersistent* s) { Timer2Timer(s); }, "Timer2Timer");
   Timer3 = new TTimer(this);
   Timer3->SetName("Timer3");
   Timer3->SetInterval(100);
@@ -76,6 +77,7 @@ void TMainForm::FormCreate(TPersistent*) {
   FPageMusic.clear();
   FExiting = false;
   FReleased = true;
+  AudioStartup();
   FElements.clear();
   RegisterStreamClasses(
       {&TPanel::StaticClassInfo(), &TLabel::StaticClassInfo(), &TMemo::StaticClassInfo()});

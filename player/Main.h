@@ -19,6 +19,9 @@
 
 namespace menu {
 
+class TMediaPlayer;
+class TMPEGPlayer;
+
 inline constexpr const char* kApplicationTitle = "Application, created with Velmora Tessellon";
 
 class TMainForm : public TForm {
@@ -48,6 +51,19 @@ class TMainForm : public TForm {
   std::vector<TControl*> FElements;
   int FHtmlSlotCount = 0;
   std::unique_ptr<SharedMemory> FEndMarker;
+
+  // Sounds and music (Sound.cpp): WAV and MIDI through the media players, MP3 through the
+  // two decoder library instances.
+  TMediaPlayer* MediaPlayer = nullptr;
+  TMediaPlayer* MediaPlayer2 = nullptr;
+  TMPEGPlayer* MPlayer = nullptr;
+  TMPEGPlayer* MPlayer2 = nullptr;
+  void AudioStartup();
+  void PlayClickSound(const std::string& name);
+  void StopClickSound();
+  void PlayMusic(const std::string& name);
+  void StopMusic();
+  void Timer2Timer(TPersistent* sender);
 
   void FormCreate(TPersistent* sender);
   void FormActivate(TPersistent* sender);
