@@ -295,7 +295,8 @@ void TJPEGImage::LoadFromBytes(ByteSpan file) {
   QImage image;
   if (!file.empty()) {
     if (!JpegDecoder().Recognizes(file)) throw EInvalidGraphic(std::string(kInvalidJpeg));
-    image = JpegDecoder().Decode(file).convertToFormat(QImage::Format_RGB32);
+    image = JpegDecoder().Decode(file);
+    image.convertTo(QImage::Format_RGB32);
   }
   image_ = std::move(image);
   file_.assign(file.begin(), file.end());
@@ -381,7 +382,8 @@ void TIcon::LoadFromBytes(ByteSpan file) {
   QImage image;
   if (!file.empty()) {
     if (!IcoDecoder().Recognizes(file)) throw EInvalidGraphic(std::string(kInvalidIcon));
-    image = IcoDecoder().Decode(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image = IcoDecoder().Decode(file);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
   }
   image_ = std::move(image);
   file_.assign(file.begin(), file.end());
