@@ -2,9 +2,12 @@
 
 #include "classbuilder.h"
 #include "classregistry.h"
+#include "exceptions.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
 #include "reader.h"
+
+#include <set>
 
 namespace menu {
 
@@ -32,10 +35,24 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
   Scene->SetAlign(alClient);
   Scene->SetParent(this);
 
+  Background = new TRzBackground(this);
+  Background->SetName("Background");
+  Background->SetAlign(alClient);
+  Background->SetImageStyle(isTiled);
+  Background->SetGradientColorStart(clGray);
+  Background->SetGradientColorStop(clSilver);
+  Background->SetShowGradient(true);
+  Background->SetShowImage(false);
+  Background->SetParent(Scene);
+
   for (std::size_t i = 0; i < PCol.size(); ++i) {
     PCol[i] = new TPanel(this);
     PCol[i]->SetName("PCol" + std::to_string(i));
   }
+  PIm = new TImage(this);
+  PIm->SetName("PIm");
+  PIm->SetVisible(false);
+  PIm->SetAutoSize(true);
   BlankMemo = new TMemo(this);
   BlankMemo->SetName("BlankMemo");
   BlankMemo->SetVisible(false);
@@ -58,7 +75,7 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
   ExitItem = new TMenuItem(this);
   ExitItem->SetName("ExitItem");
   PopupMenu->Items()->Add(ExitItem);
-  Scene->SetPopupMenu(PopupMenu);
+  Background->SetPopupMenu(PopupMenu);
 
   OnActivate = TNotifyEvent([this](TPersistent* s) { FormActivate(s); }, "FormActivate");
   FormCreate(this);
@@ -103,26 +120,105 @@ std::string TMainForm::MediaPath(std::string_view stored) const {
 }
 
 void TMainForm::ShowPage(const std::string& name) {
+  if (loading_) return;
   std::string path = MediaPath(name + ".pmp");
-  if (name.empty() || !FileExists(path)) return;
+  if (!FileExists(path)) return;
   // Centred by the scene's width and the whole window's height.
   SetBounds((TScreen::Width() - Scene->Width()) / 2, (TScreen::Height() - Height()) / 2, Width(),
             Height());
   if (QWidget* w = Widget()) w->move(Left(), Top());
   LoadPage(path);
+  FreeOther();
 }
 
-void TMainForm::ClearScene() {
-  for (TControl* element : FElements) {
-    element->Hide();
-    element->SetParent(nullptr);
-    delete element;
+void TMainForm::AddElementRule(const std::string& class_name, ElementRule rule) {
+  rules_[class_name] = std::move(rule);
+}
+
+namespace {
+
+// Element kinds that outlive their page, hidden, when the page goes.
+bool OutlivesPage(const TControl& c) {
+  return c.ClassName() == "TvdTextMultiline" || c.ClassName() == "TvdTextHTML";
+}
+
+// Takes an element off the scene; kinds that outlive their page stay, nameless, so that
+// showing their page again can name its new elements.
+void Retire(TControl* element) {
+  element->Hide();
+  if (OutlivesPage(*element)) {
+    element->SetName("");
+    if (element->ClassName() != "TvdTextHTML") element->SetParent(nullptr);
+    return;
   }
-  FElements.clear();
+  element->SetParent(nullptr);
+  delete element;
+}
+
+}  // namespace
+
+void TMainForm::ClearScene() {
+  std::vector<TControl*> elements;
+  elements.swap(FElements);
+  for (TControl* element : elements) Retire(element);
+}
+
+void TMainForm::FreeOther() {
+  static const std::set<std::string> kElementClasses = {
+      "TvdTextSimple",  "TvdTextHot",       "TvdTextMultiline", "TvdImageSimple",
+      "TvdImageHot",    "TvdImageGalery",   "TvdImageAnimated", "TvdShape",
+      "TvdButtonImage", "TvdButtonClassic", "TvdPlayerVideo"};
+  std::vector<TControl*> others;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(Components(i));
+    if (c != nullptr && kElementClasses.contains(c->ClassName()) && c->CompStyle != FPageName &&
+        std::find(FElements.begin(), FElements.end(), c) == FElements.end()) {
+      others.push_back(c);
+    }
+  }
+  for (TControl* c : others) Retire(c);
+}
+
+bool TMainForm::ReadElement(TFileStream& file, const std::string& class_name) {
+  auto rule = rules_.find(class_name);
+  const ClassInfo* cls = rule != rules_.end() ? FindStreamClass(class_name) : nullptr;
+  if (cls == nullptr) {
+    // No creation rule: the element's record is read and dropped.
+    TReader skipper(file);
+    skipper.ReadSignature();
+    skipper.SkipRecord();
+    return false;
+  }
+  std::unique_ptr<TComponent> made(
+      cls->Create(rule->second.scene_owned ? static_cast<TComponent*>(Scene) : this));
+  auto* element = dynamic_cast<TControl*>(made.get());
+  if (element == nullptr) throw EClassNotFound(Format(msg::kClassNotFound, {class_name}));
+  if (rule->second.before) rule->second.before(*element);
+  element->SetParent(Scene);
+  ReadObjectStream(file, element);
+  made.release();
+  if (rule->second.after) rule->second.after(*element);
+  FElements.push_back(element);
+  element->OnMouseDown = TMouseEvent([this](TPersistent* s, TMouseButton b, TShiftState sh, int x,
+                                            int y) { ComponentMouseDown(s, b, sh, x, y); },
+                                     "ComponentMouseDown");
+  element->OnMouseMove = TMouseMoveEvent(
+      [this](TPersistent* s, TShiftState sh, int x, int y) { ComponentMouseMove(s, sh, x, y); },
+      "ComponentMouseMove");
+  element->OnMouseUp = TMouseEvent([this](TPersistent* s, TMouseButton b, TShiftState sh, int x,
+                                          int y) { ComponentMouseUp(s, b, sh, x, y); },
+                                   "ComponentMouseUp");
+  element->CompStyle = FPageName;
+  return true;
 }
 
 void TMainForm::LoadPage(const std::string& path) {
   if (!FileExists(path)) return;
+  loading_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{loading_};
   ClearScene();
   Application().ProcessMessagesFor(50);
   FElements.clear();
@@ -130,12 +226,32 @@ void TMainForm::LoadPage(const std::string& path) {
   try {
     TFileStream file(path, TFileStream::Mode::Read);
     for (TPanel* holder : PCol) ReadObjectStream(file, holder);
+    ReadObjectStream(file, PIm);
     FPageName = PCol[1]->Caption();
     FPageMusic = PCol[3]->Caption();
     Tracer().Line("page", FPageName);
+
+    Background->SetGradientColorStart(PCol[1]->Color());
+    Background->SetGradientColorStop(PCol[2]->Color());
+    bool gradient = PCol[0]->Tag() == 2;
+    Background->SetShowGradient(gradient);
+    if (!gradient) Background->SetImage(PIm->Picture());
+    Background->SetShowImage(!gradient);
+
+    while (file.Position() < file.Size()) {
+      TLabel marker(this);
+      marker.SetParent(this);
+      ReadObjectStream(file, &marker);
+      ReadElement(file, marker.Caption());
+    }
   } catch (const Exception& e) {
+    // The load ends here: the file is closed, the elements built so far stay, and a page
+    // switch that was waiting is dropped so the failure is reported once.
+    FPendingGo.clear();
     Application().HandleException(e);
+    return;
   }
+  PlayMusic(FPageMusic);
 }
 
 }  // namespace menu

@@ -4,6 +4,8 @@
 // state the page loader, pointer feedback, actions and sounds share.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +14,11 @@
 #include "platform/system/SharedMemory.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Image.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/widgets/RzBackground.h"
 #include "player/Trace.h"
 
 namespace menu {
@@ -34,7 +38,9 @@ class TMainForm : public TForm {
 
   // Parts.
   TPanel* Scene = nullptr;
+  TRzBackground* Background = nullptr;
   std::array<TPanel*, 4> PCol{};
+  TImage* PIm = nullptr;
   TMemo* BlankMemo = nullptr;
   TTimer* Timer1 = nullptr;
   TTimer* Timer2 = nullptr;
@@ -70,13 +76,36 @@ class TMainForm : public TForm {
   void ShowPage(const std::string& name);
   void LoadPage(const std::string& path);
   void ClearScene();
+  void FreeOther();
+  // True while a page is being loaded; a page switch never starts then.
+  bool Loading() const { return loading_; }
+
+  // Pointer handlers bound to every element of a page (Pointer.cpp).
+  void ComponentMouseDown(TPersistent* sender, TMouseButton button, TShiftState shift, int x,
+                          int y);
+  void ComponentMouseMove(TPersistent* sender, TShiftState shift, int x, int y);
+  void ComponentMouseUp(TPersistent* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ComponentMouseLeave(TPersistent* sender);
 
   // The media rule: FAppDir + "Pages/" + a stored name, found without regard to case.
   std::string MediaPath(std::string_view stored) const;
   const Trace& Tracer() const { return *trace_; }
 
  private:
+  // How the loader makes an element of one class: its owner, and the steps before and after
+  // its record is read. Classes without a rule are skipped with their record.
+  struct ElementRule {
+    bool scene_owned = false;
+    std::function<void(TControl&)> before;
+    std::function<void(TControl&)> after;
+  };
+  void AddElementRule(const std::string& class_name, ElementRule rule);
+  // Reads the element that a marker announces; false when its class has no rule.
+  bool ReadElement(TFileStream& file, const std::string& class_name);
+
   Trace* trace_;
+  bool loading_ = false;
+  std::map<std::string, ElementRule> rules_;
 };
 
 }  // namespace menu

@@ -84,6 +84,15 @@ inline RunResult RunPlayer(const std::string& args) {
   return r;
 }
 
+// The first line of a --dump, whatever trace lines came before it.
+inline const std::string& WindowLine(const RunResult& r) {
+  static const std::string none;
+  for (const auto& line : r.lines) {
+    if (line.rfind("{\"window\"", 0) == 0) return line;
+  }
+  return none;
+}
+
 // A number or string field of a JSON line written by --dump.
 inline std::string Field(const std::string& json, const std::string& key) {
   std::smatch m;

@@ -63,9 +63,10 @@ TEST(Startup, FirstPageIsShownAndCentredOnlyWhenItsFileExists) {
   RunResult shown = RunPlayer("--dump --trace " + p.Dir().string());
   ASSERT_EQ(shown.exit_code, 0);
   EXPECT_EQ(shown.lines.at(0), "page Start page");
-  EXPECT_EQ(Field(shown.lines[1], "page"), "Start page");
-  EXPECT_EQ(Field(shown.lines[1], "left"), "192");  // (1024 - 640) / 2, by the scene width
-  EXPECT_EQ(Field(shown.lines[1], "top"), "130");   // (768 - 507) / 2, by the window height
+  const std::string& window = WindowLine(shown);
+  EXPECT_EQ(Field(window, "page"), "Start page");
+  EXPECT_EQ(Field(window, "left"), "192");  // (1024 - 640) / 2, by the scene width
+  EXPECT_EQ(Field(window, "top"), "130");   // (768 - 507) / 2, by the window height
 }
 
 TEST(Startup, ScriptsRunAndStopWhenTheWindowCloses) {
