@@ -100,6 +100,8 @@ class TMainForm : public TForm {
     std::function<void(TControl&)> after;
   };
   void AddElementRule(const std::string& class_name, ElementRule rule);
+  // Registers the element classes and their creation rules (ElementRules.cpp).
+  void RegisterElementClasses();
   // Reads the element that a marker announces; false when its class has no rule.
   bool ReadElement(TFileStream& file, const std::string& class_name);
 
