@@ -17,6 +17,9 @@ const ClassInfo& TImage::StaticClassInfo() {
     b.Bool("IncrementalDisplay", &TImage::incrementalDisplay).Default(0);
     props::ParentShowHint(b);
     b.Object("Picture", &TImage::Picture, &TImage::SetPicture);
+    b.Object("PictureDown", &TImage::PictureDown, &TImage::SetPictureDown);
+    b.Object("PictureMove", &TImage::PictureMove, &TImage::SetPictureMove);
+    b.Object("PictureTemp", &TImage::PictureTemp, &TImage::SetPictureTemp);
     props::PopupMenu(b);
     b.Bool("Proportional", &TImage::Proportional, &TImage::SetProportional).Default(0);
     props::ShowHint(b);
@@ -41,12 +44,25 @@ const ClassInfo& TImage::StaticClassInfo() {
   return info;
 }
 
-TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
-  picture_->OnChange = [this] { PictureChanged(); };
+TImage::TImage(TComponent* owner)
+    : TGraphicControl(owner),
+      picture_(std::make_unique<TPicture>()),
+      picture_down_(std::make_unique<TPicture>()),
+      picture_move_(std::make_unique<TPicture>()),
+      picture_temp_(std::make_unique<TPicture>()) {
+  for (TPicture* p :
+       {picture_.get(), picture_down_.get(), picture_move_.get(), picture_temp_.get()}) {
+    p->OnChange = [this] { PictureChanged(); };
+  }
   SetBounds(0, 0, 105, 105);
 }
 
-TImage::~TImage() { picture_->OnChange = nullptr; }
+TImage::~TImage() {
+  for (TPicture* p :
+       {picture_.get(), picture_down_.get(), picture_move_.get(), picture_temp_.get()}) {
+    p->OnChange = nullptr;
+  }
+}
 
 void TImage::PictureChanged() {
   if (auto* bitmap = dynamic_cast<TBitmap*>(picture_->Graphic())) {

@@ -19,6 +19,14 @@ class TImage : public TGraphicControl {
   TPicture* Picture() const { return picture_.get(); }
   // Copies the given picture's graphic; the caller keeps its own.
   void SetPicture(TPicture* picture) { picture_->Assign(picture); }
+  // The state pictures of hot picture elements: pressed, hovered, and the saved normal one.
+  // An empty one means the element has no such state. Setting one copies, as Picture does.
+  TPicture* PictureDown() const { return picture_down_.get(); }
+  void SetPictureDown(TPicture* picture) { picture_down_->Assign(picture); }
+  TPicture* PictureMove() const { return picture_move_.get(); }
+  void SetPictureMove(TPicture* picture) { picture_move_->Assign(picture); }
+  TPicture* PictureTemp() const { return picture_temp_.get(); }
+  void SetPictureTemp(TPicture* picture) { picture_temp_->Assign(picture); }
 
   // With AutoSize, a picture that holds a graphic decides the size (the width unless the
   // control is aligned to the top or bottom, the height unless aligned left or right); an
@@ -55,6 +63,9 @@ class TImage : public TGraphicControl {
   void AdjustSize();
 
   std::unique_ptr<TPicture> picture_;
+  std::unique_ptr<TPicture> picture_down_;
+  std::unique_ptr<TPicture> picture_move_;
+  std::unique_ptr<TPicture> picture_temp_;
   bool auto_size_ = false;
   bool center_ = false;
   bool stretch_ = false;

@@ -353,3 +353,38 @@ TEST(ElementProps, ListsHoldNoObjectSoTheirStringsCannotBeRead) {
 
 }  // namespace
 }  // namespace menu
+
+#include "platform/vcl/Image.h"
+
+namespace menu {
+namespace {
+
+TEST(ElementProps, ImageStatePicturesAreOwnedCopiesStoredUnderTheirOwnPaths) {
+  RegisterStreamClasses({&TImage::StaticClassInfo()});
+  TBitmap pixels;
+  pixels.SetSize(3, 2);
+  TPicture source;
+  source.SetGraphic(&pixels);
+  TImage src(nullptr);
+  src.SetName("Hot1");
+  src.SetPictureDown(&source);
+  source.SetGraphic(nullptr);  // the image keeps its own copy
+  EXPECT_EQ(src.PictureDown()->Width(), 3);
+  EXPECT_TRUE(src.PictureMove()->Empty());
+
+  TMemoryStream ms;
+  WriteObjectStream(ms, &src);
+  std::string bytes(ms.Data().begin(), ms.Data().end());
+  EXPECT_NE(bytes.find("PictureDown.Data"), std::string::npos);
+  EXPECT_EQ(bytes.find("PictureMove.Data"), std::string::npos);  // no graphic, not stored
+  ms.SetPosition(0);
+  TImage dst(nullptr);
+  ReadObjectStream(ms, &dst);
+  EXPECT_EQ(dst.PictureDown()->Width(), 3);
+  EXPECT_EQ(dst.PictureDown()->Height(), 2);
+  EXPECT_TRUE(dst.PictureMove()->Empty());
+  EXPECT_TRUE(dst.Picture()->Empty());
+}
+
+}  // namespace
+}  // namespace menu
