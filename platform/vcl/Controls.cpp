@@ -12,6 +12,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 #include "reader.h"
+#include "writer.h"
 
 namespace menu {
 
@@ -589,6 +590,30 @@ void TWinControl::PaintControls(TCanvas& canvas, const TRect& area) {
     child.Detach();
     painter->restore();
   }
+}
+
+void TWinControl::DefineExtraProperties(TFiler& filer) {
+  TControl::DefineExtraProperties(filer);
+  bool anchored = false;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    anchored |= c->Align() == alNone && c->Anchors() != kDefaultAnchors;
+  }
+  filer.DefineProperty(
+      "DesignSize",
+      [this](TReader& r) {
+        r.ReadListBegin();
+        designSize.X = r.ReadInteger();
+        designSize.Y = r.ReadInteger();
+        r.ReadListEnd();
+      },
+      [this](TWriter& w) {
+        w.WriteListBegin();
+        w.WriteInteger(ClientWidth());
+        w.WriteInteger(ClientHeight());
+        w.WriteListEnd();
+      },
+      anchored);
 }
 
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {

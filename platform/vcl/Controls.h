@@ -281,6 +281,11 @@ class TWinControl : public TControl {
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
   void SetChildOrder(TComponent* child, int order) override;
   void SetBounds(int left, int top, int width, int height) override;
+  void DefineExtraProperties(TFiler& filer) override;
+
+  // The client size at design time, stored as "DesignSize" when a child that is not aligned
+  // is anchored to other sides than the left and top ones.
+  TPoint designSize;
 
   bool IsCtl3DStored() const { return !parentCtl3D; }
   std::int32_t tabOrder = -1;

@@ -388,3 +388,36 @@ TEST(ElementProps, ImageStatePicturesAreOwnedCopiesStoredUnderTheirOwnPaths) {
 
 }  // namespace
 }  // namespace menu
+
+namespace menu {
+namespace {
+
+TEST(Streaming, DesignSizeIsStoredOnlyForAnchoredChildren) {
+  RegisterStreamClasses({&TPanel::StaticClassInfo()});
+  auto stored = [](TPanel& p) {
+    TMemoryStream ms;
+    WriteObjectStream(ms, &p);
+    std::string bytes(ms.Data().begin(), ms.Data().end());
+    return bytes.find("DesignSize") != std::string::npos;
+  };
+  TPanel panel(nullptr);
+  panel.SetName("Box");
+  panel.bevelOuter = bvNone;
+  panel.SetBounds(0, 0, 120, 90);
+  auto* child = new TPanel(&panel);
+  child->SetName("Child");
+  child->SetParent(&panel);
+  EXPECT_FALSE(stored(panel));
+  child->SetAnchors((1u << akLeft) | (1u << akTop) | (1u << akRight));
+  ASSERT_TRUE(stored(panel));
+
+  TMemoryStream ms;
+  WriteObjectStream(ms, &panel);
+  ms.SetPosition(0);
+  TPanel back(nullptr);
+  ReadObjectStream(ms, &back);
+  EXPECT_EQ(back.designSize, (TPoint{120, 90}));
+}
+
+}  // namespace
+}  // namespace menu
