@@ -1,0 +1,19 @@
+#include "elements/vdTextMultiline.h"
+
+#include "classbuilder.h"
+
+namespace menu {
+
+const ClassInfo& TvdTextMultiline::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TvdTextMultiline>("TvdTextMultiline", &TMemo::StaticClassInfo()).Build();
+  return info;
+}
+
+TvdTextMultiline* TvdTextMultiline::CreateOnMainForm(TComponent* mainForm) {
+  auto* window = dynamic_cast<TWinControl*>(mainForm);
+  if (window == nullptr) throw EInvalidCast(std::string(kInvalidCast));
+  return new TvdTextMultiline(window);
+}
+
+}  // namespace menu
