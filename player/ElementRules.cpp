@@ -1,12 +1,46 @@
 // The element classes that page files may name, and how the page loader makes each.
 #include "classregistry.h"
+#include "elements/vdTextHTML.h"
+#include "elements/vdTextHot.h"
+#include "elements/vdTextMultiline.h"
+#include "elements/vdTextSimple.h"
+#include "player/HtmlSlots.h"
 #include "player/Main.h"
 
 namespace menu {
 
 void TMainForm::RegisterElementClasses() {
   // In the order the player registers them, as far as the classes exist.
-  RegisterStreamClasses({&TImage::StaticClassInfo()});
+  RegisterStreamClasses({&TvdTextSimple::StaticClassInfo(), &TvdTextHot::StaticClassInfo(),
+                         &TvdTextMultiline::StaticClassInfo(), &TvdTextHTML::StaticClassInfo(),
+                         &TImage::StaticClassInfo(), &TWebBrowser::StaticClassInfo()});
+
+  AddElementRule("TvdTextSimple", {.before = nullptr, .after = nullptr});
+  AddElementRule("TvdTextHot", {.scene_owned = false,
+                                .before = [](TControl& c) { c.SetCursor(crHandPoint); },
+                                .after =
+                                    [this](TControl& c) {
+                                      // The resting state of a hot text.
+                                      c.TextCol2 = c.Font()->Color();
+                                      c.MoveColFixed = false;
+                                      c.Move1 = true;
+                                      c.Move2 = false;
+                                      c.OnMouseLeave = TNotifyEvent(
+                                          [this](TPersistent* s) { ComponentMouseLeave(s); },
+                                          "ComponentMouseLeave");
+                                    }});
+  // A page's text box never takes typing.
+  AddElementRule(
+      "TvdTextMultiline",
+      {.scene_owned = false,
+       .before = [](TControl& c) { static_cast<TvdTextMultiline&>(c).SetReadOnly(true); },
+       .after = nullptr});
+  // The element read from the page stays hidden; a slot of the main window shows it.
+  AddElementRule("TvdTextHTML",
+                 {.scene_owned = true, .before = nullptr, .after = [this](TControl& c) {
+                    c.Hide();
+                    ShowInHtmlSlot(*this, static_cast<TvdTextHTML&>(c));
+                  }});
 }
 
 }  // namespace menu
