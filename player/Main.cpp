@@ -1,5 +1,7 @@
 #include "player/Main.h"
 
+#include "player/HtmlSlots.h"
+
 #include "classbuilder.h"
 #include "classregistry.h"
 #include "exceptions.h"
@@ -56,10 +58,12 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
   BlankMemo = new TMemo(this);
   BlankMemo->SetName("BlankMemo");
   BlankMemo->SetVisible(false);
+  CreateHtmlSlots(*this);
 
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetInterval(100);
+  Timer1->OnTimer = TNotifyEvent([this](TPersistent* s) { Timer1Timer(s); }, "Timer1Timer");
   Timer2 = new TTimer(this);
   Timer2->SetName("Timer2");
   Timer2->SetInterval(50);
@@ -69,12 +73,16 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
   Timer3->SetName("Timer3");
   Timer3->SetInterval(100);
   Timer3->SetEnabled(false);
+  Timer3->OnTimer = TNotifyEvent([this](TPersistent* s) { Timer4Timer(s); }, "Timer4Timer");
 
   PopupMenu = new TPopupMenu(this);
   PopupMenu->SetName("PopupMenu");
   ExitItem = new TMenuItem(this);
   ExitItem->SetName("ExitItem");
   PopupMenu->Items()->Add(ExitItem);
+  ExitItem->OnClick = TNotifyEvent([this](TPersistent* s) { ExitItemClick(s); }, "ExitItemClick");
+  OnCloseQuery = TCloseQueryEvent([this](TPersistent* s, bool& ok) { FormCloseQuery(s, ok); },
+                                  "FormCloseQuery");
   Background->SetPopupMenu(PopupMenu);
 
   OnActivate = TNotifyEvent([this](TPersistent* s) { FormActivate(s); }, "FormActivate");
@@ -96,8 +104,7 @@ void TMainForm::FormCreate(TPersistent*) {
   FReleased = true;
   AudioStartup();
   FElements.clear();
-  RegisterStreamClasses(
-      {&TPanel::StaticClassInfo(), &TLabel::StaticClassInfo(), &TMemo::StaticClassInfo()});
+  RegisterElementClasses();
 }
 
 void TMainForm::FormActivate(TPersistent*) {
@@ -213,6 +220,7 @@ bool TMainForm::ReadElement(TFileStream& file, const std::string& class_name) {
 }
 
 void TMainForm::LoadPage(const std::string& path) {
+  HideHtmlSlots(*this);
   if (!FileExists(path)) return;
   loading_ = true;
   struct Done {

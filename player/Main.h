@@ -80,6 +80,16 @@ class TMainForm : public TForm {
   // True while a page is being loaded; a page switch never starts then.
   bool Loading() const { return loading_; }
 
+  // Actions and shutdown (Actions.cpp).
+  void Timer1Timer(TPersistent* sender);
+  void ExitItemClick(TPersistent* sender);
+  void Timer4Timer(TPersistent* sender);
+  void FormCloseQuery(TPersistent* sender, bool& can_close);
+  void ExitSequence();
+  // The action rule: a value with a drive colon stays as it is; any other is taken relative
+  // to the player's folder after its first two characters (".\").
+  std::string ActionPath(const std::string& stored) const;
+
   // Pointer handlers bound to every element of a page (Pointer.cpp).
   void ComponentMouseDown(TPersistent* sender, TMouseButton button, TShiftState shift, int x,
                           int y);

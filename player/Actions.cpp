@@ -1,0 +1,88 @@
+// The action timer, the exit sequence and the close request.
+#include "audio/MPEGPlay.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Shell.h"
+#include "platform/vcl/Application.h"
+#include "player/Main.h"
+
+namespace menu {
+
+namespace {
+
+const std::string kNo = "\xCD\xE5\xF2";            // "Нет"
+const std::string kExit = "\xC2\xFB\xF5\xEE\xE4";  // "Выход"
+
+void UnloadDecoders(TMPEGPlayer* a, TMPEGPlayer* b) {
+  for (TMPEGPlayer* p : {a, b}) {
+    if (p != nullptr && p->IsDecoderLoaded()) p->UnloadDecoder();
+  }
+}
+
+}  // namespace
+
+std::string TMainForm::ActionPath(const std::string& stored) const {
+  if (stored.size() >= 2 && stored[1] == ':') return StoredToFileSystem(stored);
+  return ResolveStoredPath(FAppDir, stored.size() > 2 ? stored.substr(2) : std::string());
+}
+
+void TMainForm::Timer1Timer(TPersistent*) {
+  bool headless = Application().Headless();
+  if (!FPendingExecute.empty()) {
+    std::string path = ActionPath(FPendingExecute);
+    FPendingExecute.clear();
+    Tracer().Line("execute", FileSystemToStored(path));
+    if (!headless) ShellExecute(path);  // a failure is ignored
+  }
+  if (!FPendingShow.empty()) {
+    std::string target = StoredToFileSystem(FPendingShow);
+    FPendingShow.clear();
+    Tracer().Line("open", FileSystemToStored(target));
+    if (!headless) ShellOpen(target);
+  }
+  if (!FPendingDir.empty()) {
+    std::string path = ActionPath(FPendingDir);
+    FPendingDir.clear();
+    Tracer().Line("explore", FileSystemToStored(path));
+    if (!headless) ShellExplore(path);
+  }
+  if (FPendingGo == kExit) ExitSequence();
+  if (!FPendingGo.empty() && FPendingGo != kNo && FReleased && !Loading()) {
+    std::string page = FPendingGo;
+    ShowPage(page);
+    FPendingGo.clear();
+  }
+}
+
+void TMainForm::ExitSequence() {
+  Tracer().Line("exit");
+  StopClickSound();
+  StopMusic();
+  UnloadDecoders(MPlayer, MPlayer2);
+  FExiting = true;
+  Timer3->SetEnabled(true);
+}
+
+void TMainForm::ExitItemClick(TPersistent*) { ExitSequence(); }
+
+void TMainForm::Timer4Timer(TPersistent*) {
+  Timer3->SetEnabled(false);
+  Close();
+}
+
+void TMainForm::FormCloseQuery(TPersistent*, bool& can_close) {
+  if (FEndMarker != nullptr) FEndMarker->Release();
+  std::vector<TControl*> elements;
+  elements.swap(FElements);
+  for (TControl* element : elements) {
+    element->SetParent(nullptr);
+    if (element->ClassName() == "TvdTextHTML") delete element;
+  }
+  if (!FExiting) {
+    StopClickSound();
+    StopMusic();
+    UnloadDecoders(MPlayer, MPlayer2);
+  }
+  can_close = true;
+}
+
+}  // namespace menu
