@@ -1,0 +1,460 @@
+// Click sounds and page music: the rules of the two channels on a main window made here, and
+// page music end to end through the headless player.
+
+#include <QApplication>
+#include <filesystem>
+
+#include "Mp3TestSupport.h"
+#include "PlayerRun.h"
+#include "audio/MPEGPlay.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/system/Paths.h"
+#include "platform/vcl/Application.h"
+#include "player/Main.h"
+
+namespace menu::test {
+namespace {
+
+class SoundEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (QApplication::instance() != nullptr) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "player_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+::testing::Environment* const kSoundEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SoundEnvironment);
+
+// A 16-bit mono WAV file of a tone.
+void WriteWav(const std::filesystem::path& path, int ms) {
+  const std::uint32_t rate = 22050, frames = rate * static_cast<std::uint32_t>(ms) / 1000;
+  std::string data;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto v = static_cast<std::int16_t>((i % 50) < 25 ? 6000 : -6000);
+    data.push_back(static_cast<char>(v & 0xFF));
+    data.push_back(static_cast<char>((v >> 8) & 0xFF));
+  }
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return s;
+  };
+  const auto size = static_cast<std::uint32_t>(data.size());
+  std::ofstream(path, std::ios::binary)
+      << "RIFF" << le(36 + size, 4) << "WAVEfmt " << le(16, 4) << le(1, 2) << le(1, 2)
+      << le(rate, 4) << le(rate * 2, 4) << le(2, 2) << le(16, 2) << "data" << le(size, 4) << data;
+}
+
+// A MIDI file of one note lasting `quarters` quarter notes at 120 beats a minute.
+void WriteMidi(const std::filesystem::path& path, int quarters) {
+  const int ticks = 96 * quarters;  // 96 ticks a quarter
+  std::string track = {0x00, char(0x90), 60, 100};
+  track += {char(0x80 | (ticks >> 7)), char(ticks & 0x7F), char(0x80), 60, 0};
+  track += {0x00, char(0xFF), 0x2F, 0x00};
+  std::string file = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                      1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<char>(track.size())};
+  std::ofstream(path, std::ios::binary) << file << track;
+}
+
+// A project folder with both copies of the decoder library and a set of sounds.
+void AddDecoders(const Project& p, bool clicks = true, bool music = true) {
+  const auto copy = std::filesystem::copy_options::overwrite_existing;
+  if (clicks)
+    std::filesystem::copy_file(mp3test::LibraryPath(), p.Dir() / "Pages/mpegdll.dll", copy);
+  if (music) {
+    std::filesystem::create_directories(p.Dir() / "Pages/System");
+    std::filesystem::copy_file(mp3test::LibraryPath(), p.Dir() / "Pages/System/mpegdll.dll", copy);
+  }
+}
+
+// Projects may come with the copies; the cases without them take them away.
+void RemoveDecoders(const Project& p) {
+  std::filesystem::remove(p.Dir() / "Pages/mpegdll.dll");
+  std::filesystem::remove(p.Dir() / "Pages/System/mpegdll.dll");
+}
+
+void AddSounds(const Project& p) {
+  const auto pages = p.Dir() / "Pages";
+  const auto copy = std::filesystem::copy_options::overwrite_existing;
+  std::filesystem::copy_file(mp3test::MediaPath("tone_6s_stereo_44k.mp3"), pages / "long.mp3",
+                             copy);
+  std::filesystem::copy_file(mp3test::MediaPath("tone_2s_stereo_44k.mp3"), pages / "click.mp3",
+                             copy);
+  std::filesystem::copy_file(mp3test::MediaPath("tone_1s_mono_22k.mp3"), pages / "short.mp3", copy);
+  WriteWav(pages / "click.wav", 3000);
+  WriteWav(pages / "other.wav", 3000);
+  WriteWav(pages / "music.wav", 3000);
+  WriteWav(pages / "short.wav", 200);
+  WriteMidi(pages / "tune.mid", 6);
+  WriteMidi(pages / "TUNE2.MID", 6);
+  WriteMidi(pages / "tune3.Mid", 6);
+  WriteMidi(pages / "tune.midi", 6);
+  WriteMidi(pages / "quick.mid", 1);
+  p.Write("Pages/damaged.wav", "RIFF????WAVEnothing here");
+  p.Write("Pages/notes.txt", "not a sound");
+}
+
+// The stored form of a file in the project's Pages folder, as the players are given it.
+std::string StoredPath(const Project& p, const std::string& name) {
+  return FileSystemToStored((p.Dir() / "Pages" / name).string());
+}
+
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveDecoders(project);
+    AddSounds(project);
+    Application().SetHeadless(true);
+    Application().ClearMessageLog();
+  }
+  void TearDown() override { form.reset(); }
+
+  TMainForm& Form() {
+    if (form == nullptr)
+      form = std::make_unique<TMainForm>(nullptr, project.Dir().string(), &trace);
+    return *form;
+  }
+  std::string Stored(const std::string& name) const { return StoredPath(project, name); }
+
+  bool MediaPlays(TMediaPlayer* player, const std::string& name) const {
+    return player->FileName() == Stored(name) && player->Mode() == mpPlaying;
+  }
+  static bool Mp3Plays(TMPEGPlayer* player) { return player->Playing() && !player->Ended(); }
+
+  // Keeps the event loop going (timers, the music watch) until `done` or 20 s.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) Application().ProcessMessagesFor(10);
+    return done();
+  }
+
+  // A folder of each test's own: a decoder copy once loaded from a path stays loaded.
+  Project project{std::string("sound_") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  Trace trace;
+  std::unique_ptr<TMainForm> form;
+};
+
+class SoundWithDecodersTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    AddDecoders(project);
+  }
+};
+
+TEST_F(SoundWithDecodersTest, StartUpLoadsOneDecoderCopyPerChannelQuietly) {
+  TMainForm& f = Form();
+  EXPECT_TRUE(f.MPlayer->IsDecoderLoaded());
+  EXPECT_TRUE(f.MPlayer2->IsDecoderLoaded());
+  const std::string folder = FileSystemToStored(project.Dir().string()) + "/";
+  EXPECT_EQ(f.MPlayer->DecoderPath(), folder + "Pages\\mpegdll.dll");
+  EXPECT_EQ(f.MPlayer2->DecoderPath(), folder + "Pages\\System\\mpegdll.dll");
+  EXPECT_FALSE(f.MediaPlayer->Visible());
+  EXPECT_FALSE(f.MediaPlayer2->Visible());
+  EXPECT_FALSE(f.Timer2->Enabled());
+  EXPECT_TRUE(Application().MessageLog().empty());
+}
+
+TEST_F(SoundWithDecodersTest, AWavClickAfterAnMp3ClickStopsTheMp3AndPlaysTheWav) {
+  TMainForm& f = Form();
+  f.PlayClickSound("click.mp3");
+  EXPECT_TRUE(Mp3Plays(f.MPlayer));
+  EXPECT_EQ(f.MPlayer->StreamName(), Stored("click.mp3"));
+
+  f.PlayClickSound("click.wav");
+  EXPECT_TRUE(f.MPlayer->StreamName().empty());
+  EXPECT_FALSE(f.MPlayer->Opened());
+  EXPECT_TRUE(MediaPlays(f.MediaPlayer, "click.wav"));
+
+  // And back: the WAV stops, its player is closed and forgets the file.
+  f.PlayClickSound("click.mp3");
+  EXPECT_EQ(f.MediaPlayer->Mode(), mpNotReady);
+  EXPECT_TRUE(f.MediaPlayer->FileName().empty());
+  EXPECT_TRUE(Mp3Plays(f.MPlayer));
+}
+
+TEST_F(SoundWithDecodersTest, TheExtensionChoosesThePlayerAfterUpperCasing) {
+  struct Case {
+    std::string name;
+    std::string plays;  // "mp3", "mci" or "" for nothing
+  } cases[] = {
+      {"click.mp3", "mp3"}, {"CLICK.MP3", "mp3"}, {"click.Wav", "mci"}, {"tune.mid", "mci"},
+      {"TUNE2.MID", "mci"}, {"tune3.Mid", "mci"}, {"tune.midi", ""},    {"notes.txt", ""},
+  };
+  TMainForm& f = Form();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.PlayClickSound("other.wav");
+    ASSERT_TRUE(MediaPlays(f.MediaPlayer, "other.wav"));
+    f.PlayClickSound(c.name);
+    const std::string resolved = FileSystemToStored(f.MediaPath(c.name));
+    EXPECT_EQ(Mp3Plays(f.MPlayer), c.plays == "mp3");
+    EXPECT_EQ(f.MPlayer->StreamName(), c.plays == "mp3" ? resolved : "");
+    EXPECT_EQ(f.MediaPlayer->Mode(), c.plays == "mci" ? mpPlaying : mpNotReady);
+    EXPECT_EQ(f.MediaPlayer->FileName(), c.plays == "mci" ? resolved : "");
+  }
+}
+
+TEST_F(SoundWithDecodersTest, AMissingOrEmptyClickSoundLeavesThePreviousOnePlaying) {
+  TMainForm& f = Form();
+  for (const char* previous : {"click.wav", "click.mp3"}) {
+    SCOPED_TRACE(previous);
+    f.PlayClickSound(previous);
+    for (const char* name : {"missing.wav", "missing.mp3", ""}) {
+      f.PlayClickSound(name);
+      if (std::string(previous) == "click.wav") {
+        EXPECT_TRUE(MediaPlays(f.MediaPlayer, "click.wav"));
+      } else {
+        EXPECT_TRUE(Mp3Plays(f.MPlayer));
+        EXPECT_EQ(f.MPlayer->StreamName(), Stored("click.mp3"));
+      }
+    }
+  }
+}
+
+TEST_F(SoundWithDecodersTest, ClickSoundsThatHaveEndedStopWithoutError) {
+  TMainForm& f = Form();
+  f.PlayClickSound("short.mp3");
+  ASSERT_TRUE(PumpUntil([&] { return f.MPlayer->Ended(); }));
+  EXPECT_NO_THROW(f.PlayClickSound("short.wav"));
+  EXPECT_TRUE(f.MPlayer->StreamName().empty());
+  ASSERT_TRUE(PumpUntil([&] { return f.MediaPlayer->Mode() == mpStopped; }));
+  EXPECT_NO_THROW(f.StopClickSound());
+  EXPECT_TRUE(f.MediaPlayer->FileName().empty());
+  f.PlayClickSound("short.mp3");
+  ASSERT_TRUE(PumpUntil([&] { return f.MPlayer->Ended(); }));
+  EXPECT_NO_THROW(f.StopClickSound());
+  EXPECT_TRUE(Application().MessageLog().empty());
+}
+
+TEST_F(SoundWithDecodersTest, TheSameMusicAgainDoesNotRestart) {
+  TMainForm& f = Form();
+  f.PlayMusic("long.mp3");
+  ASSERT_TRUE(Mp3Plays(f.MPlayer2));
+  EXPECT_EQ(f.FMusicName, "long.mp3");
+  EXPECT_TRUE(f.Timer2->Enabled());
+  ASSERT_TRUE(PumpUntil([&] { return f.MPlayer2->CurrentPosition() >= 300; }));
+  const std::int32_t times = f.MPlayer2->PlayedXTimes();
+  const std::int32_t at = f.MPlayer2->CurrentPosition();
+  f.PlayMusic("long.mp3");
+  EXPECT_EQ(f.MPlayer2->PlayedXTimes(), times);
+  EXPECT_GE(f.MPlayer2->CurrentPosition(), at);
+
+  f.PlayMusic("music.wav");
+  ASSERT_TRUE(MediaPlays(f.MediaPlayer2, "music.wav"));
+  ASSERT_TRUE(PumpUntil([&] { return f.MediaPlayer2->Position() >= 200; }));
+  const std::int32_t wav_at = f.MediaPlayer2->Position();
+  f.PlayMusic("music.wav");
+  EXPECT_TRUE(MediaPlays(f.MediaPlayer2, "music.wav"));
+  EXPECT_GE(f.MediaPlayer2->Position(), wav_at);
+}
+
+TEST_F(SoundWithDecodersTest, AnEmptyOrMissingMusicNameKeepsTheEarlierMusic) {
+  TMainForm& f = Form();
+  f.PlayMusic("music.wav");
+  for (const char* name : {"", "missing.wav", "missing.mp3"}) {
+    f.PlayMusic(name);
+    EXPECT_EQ(f.FMusicName, "music.wav");
+    EXPECT_TRUE(MediaPlays(f.MediaPlayer2, "music.wav"));
+    EXPECT_TRUE(f.Timer2->Enabled());
+  }
+}
+
+TEST_F(SoundWithDecodersTest, NewMusicStopsTheOldOnTheOtherPlayer) {
+  TMainForm& f = Form();
+  f.PlayMusic("music.wav");
+  f.PlayMusic("long.mp3");
+  EXPECT_EQ(f.MediaPlayer2->Mode(), mpNotReady);
+  EXPECT_TRUE(f.MediaPlayer2->FileName().empty());
+  EXPECT_TRUE(Mp3Plays(f.MPlayer2));
+  f.PlayMusic("TUNE2.MID");
+  EXPECT_TRUE(f.MPlayer2->StreamName().empty());
+  EXPECT_TRUE(MediaPlays(f.MediaPlayer2, "TUNE2.MID"));
+  EXPECT_EQ(f.FMusicName, "TUNE2.MID");
+  // Music of a kind that is not played still becomes the current music, in silence.
+  f.PlayMusic("tune.midi");
+  EXPECT_EQ(f.MediaPlayer2->Mode(), mpNotReady);
+  EXPECT_EQ(f.FMusicName, "tune.midi");
+  EXPECT_FALSE(f.Timer2->Enabled());
+}
+
+TEST_F(SoundWithDecodersTest, StopMusicKeepsTheMusicName) {
+  TMainForm& f = Form();
+  f.PlayMusic("music.wav");
+  f.StopMusic();
+  EXPECT_EQ(f.MediaPlayer2->Mode(), mpNotReady);
+  EXPECT_TRUE(f.MediaPlayer2->FileName().empty());
+  EXPECT_FALSE(f.Timer2->Enabled());
+  EXPECT_EQ(f.FMusicName, "music.wav");
+  // So the same name does not start it again.
+  f.PlayMusic("music.wav");
+  EXPECT_EQ(f.MediaPlayer2->Mode(), mpNotReady);
+  f.StopMusic();  // nothing to stop
+}
+
+TEST_F(SoundWithDecodersTest, MusicThatHasEndedStopsWithoutError) {
+  TMainForm& f = Form();
+  f.PlayMusic("short.mp3");
+  f.Timer2->SetEnabled(false);  // no repeat: let it end
+  ASSERT_TRUE(PumpUntil([&] { return f.MPlayer2->Ended(); }));
+  EXPECT_NO_THROW(f.StopMusic());
+  EXPECT_TRUE(f.MPlayer2->StreamName().empty());
+  EXPECT_FALSE(f.MPlayer2->Opened());
+}
+
+TEST_F(SoundWithDecodersTest, TheMusicWatchStartsEndedMusicAgain) {
+  TMainForm& f = Form();
+  for (const char* name : {"short.wav", "quick.mid"}) {
+    SCOPED_TRACE(name);
+    f.PlayMusic(name);
+    // Seen at its end by the test or not: it must come back to the start and play.
+    std::int32_t last = 0;
+    bool went_back = false;
+    ASSERT_TRUE(PumpUntil([&] {
+      const std::int32_t now = f.MediaPlayer2->Position();
+      went_back = went_back || now < last;
+      last = now;
+      return went_back && f.MediaPlayer2->Mode() == mpPlaying;
+    }));
+  }
+  f.PlayMusic("short.mp3");
+  const std::int32_t first = f.MPlayer2->PlayedXTimes();
+  ASSERT_TRUE(PumpUntil([&] { return f.MPlayer2->PlayedXTimes() > first; }));
+  EXPECT_TRUE(Mp3Plays(f.MPlayer2));
+  EXPECT_TRUE(Application().MessageLog().empty());
+}
+
+TEST_F(SoundWithDecodersTest, MusicThatCannotBeOpenedRaisesTheMediaError) {
+  TMainForm& f = Form();
+  EXPECT_THROW(f.PlayMusic("damaged.wav"), EMCIDeviceError);
+  EXPECT_EQ(f.FMusicName, "damaged.wav");
+  EXPECT_FALSE(f.Timer2->Enabled());
+  EXPECT_THROW(f.PlayClickSound("damaged.wav"), EMCIDeviceError);
+  EXPECT_NO_THROW(f.StopClickSound());  // the file name was set: closing what never opened
+  EXPECT_TRUE(f.MediaPlayer->FileName().empty());
+}
+
+TEST_F(SoundWithDecodersTest, TraceLinesNameWhatStartsAndStops) {
+  TMainForm& f = Form();
+  trace.SetEnabled(true);
+  ::testing::internal::CaptureStdout();
+  f.PlayClickSound("click.wav");
+  f.PlayClickSound("click.mp3");
+  f.StopClickSound();
+  f.StopClickSound();
+  f.PlayMusic("music.wav");
+  f.StopMusic();
+  f.PlayMusic("long.mp3");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string pages = (project.Dir() / "Pages").string() + "/";
+  EXPECT_EQ(out, "sound " + pages + "click.wav\nstop-sound\nsound " + pages +
+                     "click.mp3\nstop-sound\nmusic " + pages + "music.wav\nstop-music\nmusic " +
+                     pages + "long.mp3\n");
+}
+
+TEST_F(SoundTest, WithoutDecoderCopiesTheMessageComesOnceAndWavStillPlays) {
+  TMainForm& f = Form();
+  EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
+  EXPECT_NO_THROW(f.PlayClickSound("click.mp3"));
+  EXPECT_TRUE(f.MPlayer->StreamName().empty());
+  EXPECT_NO_THROW(f.PlayMusic("long.mp3"));
+  EXPECT_FALSE(f.MPlayer2->Opened());
+  f.PlayClickSound("click.wav");
+  EXPECT_TRUE(MediaPlays(f.MediaPlayer, "click.wav"));
+  f.PlayMusic("music.wav");
+  EXPECT_TRUE(MediaPlays(f.MediaPlayer2, "music.wav"));
+  EXPECT_EQ(Application().MessageLog().size(), 1u);
+}
+
+TEST_F(SoundTest, AMissingMusicCopyOnlyTakesMp3FromTheMusic) {
+  AddDecoders(project, true, false);
+  TMainForm& f = Form();
+  EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
+  f.PlayClickSound("click.mp3");
+  EXPECT_TRUE(Mp3Plays(f.MPlayer));
+  f.PlayMusic("long.mp3");
+  EXPECT_FALSE(f.MPlayer2->Opened());
+}
+
+// ---- end to end ----
+
+std::vector<std::string> MusicLines(const RunResult& r) {
+  std::vector<std::string> lines;
+  for (const std::string& line : r.lines) {
+    if (line.rfind("music ", 0) == 0 || line.rfind("error ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(SoundEndToEnd, TheFirstPagesMusicStartsByItsKind) {
+  struct Case {
+    std::string music;   // header record 4 of the page
+    std::string played;  // the file of the "music" trace line, or empty for none
+  } cases[] = {
+      {"music.wav", "music.wav"}, {"long.mp3", "long.mp3"},   {"tune.mid", "tune.mid"},
+      {"TUNE2.MID", "TUNE2.MID"}, {"tune3.Mid", "tune3.Mid"}, {"Music.WAV", "music.wav"},
+      {"tune.midi", ""},          {"missing.wav", ""},        {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.music);
+    Project p("music");
+    AddDecoders(p);
+    AddSounds(p);
+    p.Write("Pages/data.pll", "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n");
+    p.Page("start", HeaderRecords("start", true, c.music));
+    RunResult r = RunPlayer("--trace " + p.Dir().string());
+    ASSERT_EQ(r.exit_code, 0);
+    std::vector<std::string> expected;
+    if (!c.played.empty()) expected.push_back("music " + (p.Dir() / "Pages" / c.played).string());
+    EXPECT_EQ(MusicLines(r), expected);
+  }
+}
+
+TEST(SoundEndToEnd, MusicThatEndsStartsAgain) {
+  struct Case {
+    std::string music;
+    int wait_ms;
+  } cases[] = {{"short.wav", 900}, {"quick.mid", 1500}, {"short.mp3", 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.music);
+    Project p("repeat");
+    AddDecoders(p);
+    AddSounds(p);
+    p.Write("Pages/data.pll", "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n");
+    p.Page("start", HeaderRecords("start", true, c.music));
+    p.Write("script.txt", "wait " + std::to_string(c.wait_ms) + "\n");
+    RunResult r =
+        RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+    ASSERT_EQ(r.exit_code, 0);
+    const std::vector<std::string> lines = MusicLines(r);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line, "music " + (p.Dir() / "Pages" / c.music).string());
+    }
+  }
+}
+
+TEST(SoundEndToEnd, WithoutDecoderCopiesOneMessageAndWavMusicStillPlays) {
+  Project p("nodecoder");
+  RemoveDecoders(p);
+  AddSounds(p);
+  p.Write("Pages/data.pll", "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n");
+  p.Page("start", HeaderRecords("start", true, "music.wav"));
+  RunResult r = RunPlayer("--trace " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(MusicLines(r),
+            (std::vector<std::string>{"error Can't load MPEG library",
+                                      "music " + (p.Dir() / "Pages" / "music.wav").string()}));
+}
+
+}  // namespace
+}  // namespace menu::test
