@@ -25,7 +25,10 @@ class Project {
     dir_ = std::filesystem::temp_directory_path() /
            ("menu_player_" + tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "Pages");
+    std::filesystem::create_directories(dir_ / "Pages" / "System");
+    // Like a real project, it carries the two copies of the MP3 decoder library.
+    std::filesystem::copy_file(MPEGDLL_PATH, dir_ / "Pages" / "mpegdll.dll");
+    std::filesystem::copy_file(MPEGDLL_PATH, dir_ / "Pages" / "System" / "mpegdll.dll");
   }
   ~Project() { std::filesystem::remove_all(dir_); }
   const std::filesystem::path& Dir() const { return dir_; }
