@@ -4,6 +4,7 @@
 #include "elements/vdTextHot.h"
 #include "elements/vdTextMultiline.h"
 #include "elements/vdTextSimple.h"
+#include "platform/media/MediaPlayer.h"
 #include "player/HtmlSlots.h"
 #include "player/Main.h"
 
@@ -13,7 +14,8 @@ void TMainForm::RegisterElementClasses() {
   // In the order the player registers them, as far as the classes exist.
   RegisterStreamClasses({&TvdTextSimple::StaticClassInfo(), &TvdTextHot::StaticClassInfo(),
                          &TvdTextMultiline::StaticClassInfo(), &TvdTextHTML::StaticClassInfo(),
-                         &TImage::StaticClassInfo(), &TWebBrowser::StaticClassInfo()});
+                         &TImage::StaticClassInfo(), &TWebBrowser::StaticClassInfo(),
+                         &TMediaPlayer::StaticClassInfo()});
 
   AddElementRule("TvdTextSimple", {.before = nullptr, .after = nullptr});
   AddElementRule("TvdTextHot", {.scene_owned = false,

@@ -215,7 +215,8 @@ void TForm::Show() {
   OnShow(this);
   if (!activated_) {
     activated_ = true;
-    Activate();
+    // Activation is an entry point from the event loop: a failure is shown, not thrown.
+    GuardEvent([this] { Activate(); });
   }
 }
 

@@ -4,6 +4,9 @@
 #include "PlayerRun.h"
 
 namespace menu::test {
+
+constexpr const char* kProject = "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n";
+
 namespace {
 
 QImage Shot(const Project& p, const std::string& extra = "") {
@@ -14,8 +17,6 @@ QImage Shot(const Project& p, const std::string& extra = "") {
 }
 
 unsigned Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-
-const char* kProject = "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n";
 
 TEST(PageLoader, GradientRunsFromTheSecondHeaderColourToTheThird) {
   Project p("gradient");
@@ -99,6 +100,23 @@ TEST(PageLoader, CentresOnTheScreenByTheSceneWidth) {
   p.Page("start", HeaderRecords("start"));
   RunResult r = RunPlayer("--dump " + p.Dir().string());
   EXPECT_EQ(Field(WindowLine(r), "left"), "193");  // (1024 - 637) / 2
+}
+
+}  // namespace
+}  // namespace menu::test
+
+namespace menu::test {
+namespace {
+
+TEST(PageLoader, DamagedPageMusicIsReportedAndThePlayerGoesOn) {
+  Project p("badmusic");
+  p.Write("Pages/data.pll", kProject);
+  p.Write("Pages/bad.wav", "not a sound");
+  p.Page("start", HeaderRecords("start", true, "bad.wav"));
+  RunResult r = RunPlayer("--trace --dump " + p.Dir().string());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(Field(WindowLine(r), "page"), "start");
+  EXPECT_NE(r.out.find("error "), std::string::npos);
 }
 
 }  // namespace
