@@ -121,3 +121,51 @@ TEST(PageLoader, DamagedPageMusicIsReportedAndThePlayerGoesOn) {
 
 }  // namespace
 }  // namespace menu::test
+
+namespace menu::test {
+namespace {
+
+std::string Simple(const std::string& name, const std::string& props = "") {
+  return "object TLabel\n  Caption = 'TvdTextSimple'\nend\nobject " + name +
+         ": TvdTextSimple\n  Caption = '" + name + "'\n" + props + "end\n";
+}
+
+std::vector<std::string> ElementNames(const RunResult& r) {
+  std::vector<std::string> names;
+  for (const auto& line : r.lines) {
+    if (line.rfind("{\"class\"", 0) == 0) names.push_back(Field(line, "name"));
+  }
+  return names;
+}
+
+TEST(PageLoader, AnUnknownKindIsSkippedAndTheNextElementIsBuilt) {
+  Project p("skipnext");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("start", HeaderRecords("start") + Simple("First") +
+                      "object TLabel\n  Caption = 'TvdPlayerMusic'\nend\n"
+                      "object Music1: TvdPlayerMusic\n  Foo = 1\nend\n" +
+                      Simple("Second"));
+  RunResult r = RunPlayer("--dump " + p.Dir().string());
+  EXPECT_EQ(ElementNames(r), (std::vector<std::string>{"First", "Second"}));
+}
+
+TEST(PageLoader, ASixthPropertyThatFailsKeepsTheEarlierElements) {
+  Project p("sixth");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("start", HeaderRecords("start") + Simple("First") +
+                      Simple("Broken",
+                             "  Left = 1\n  Top = 2\n  Width = 3\n  Height = 4\n"
+                             "  Bogus = 5\n") +
+                      Simple("Never"));
+  RunResult r = RunPlayer("--trace --dump " + p.Dir().string());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("error Error reading Broken.Bogus: Property Bogus does not exist"),
+            std::string::npos)
+      << r.out;
+  auto names = ElementNames(r);
+  EXPECT_EQ(names.front(), "First");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Never"), 0);
+}
+
+}  // namespace
+}  // namespace menu::test
