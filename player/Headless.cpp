@@ -161,7 +161,11 @@ void WriteDump(TMainForm& form, std::ostream& out) {
     out << "{\"class\":" << JsonString(c->ClassName()) << ",\"name\":" << JsonString(c->Name())
         << ",\"left\":" << c->Left() << ",\"top\":" << c->Top() << ",\"width\":" << c->Width()
         << ",\"height\":" << c->Height() << ",\"visible\":" << (c->Visible() ? "true" : "false")
-        << ",\"caption\":" << JsonString(c->Caption()) << "}\n";
+        << ",\"caption\":" << JsonString(c->Caption());
+    if (auto* memo = dynamic_cast<TMemo*>(c)) {
+      out << ",\"readOnly\":" << (memo->ReadOnly() ? "true" : "false");
+    }
+    out << "}\n";
   }
   out.flush();
 }

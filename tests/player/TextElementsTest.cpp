@@ -42,6 +42,10 @@ TEST(TextElements, ThePlayerBuildsTheFourKinds) {
     classes.push_back(Field(line, "class"));
     if (Field(line, "class") == "TvdTextSimple") simple = line;
     if (Field(line, "class") == "TvdTextHTML") html = line;
+    // The player's text boxes take no typing.
+    if (Field(line, "class") == "TvdTextMultiline") {
+      EXPECT_EQ(Field(line, "readOnly"), "true");
+    }
   }
   EXPECT_EQ(classes, (std::vector<std::string>{"TvdTextSimple", "TvdTextHot", "TvdTextMultiline",
                                                "TvdTextHTML"}));
