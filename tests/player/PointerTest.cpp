@@ -1,0 +1,116 @@
+// Hover, press and release on hot texts, and the actions they record, through the headless
+// player's scripts.
+#include <QImage>
+
+#include "PlayerRun.h"
+
+namespace menu::test {
+namespace {
+
+const char* kProject = "[Main]\nWidth=200\nHeight=100\n[Pages]\nPage0=A\n";
+
+std::string Page(const std::string& name, const std::string& hot_props) {
+  return "object PCol0: TPanel\n  Tag = 2\nend\nobject PCol1: TPanel\n  Caption = '" + name +
+         "'\n  Color = clWhite\nend\nobject PCol2: TPanel\n  Color = clWhite\nend\n"
+         "object PCol3: TPanel\nend\nobject PIm: TImage\nend\n"
+         "object TLabel\n  Caption = 'TvdTextHot'\nend\n"
+         "object Hot1: TvdTextHot\n  Left = 10\n  Top = 10\n  Caption = 'MMMM'\n"
+         "  Font.Color = clBlue\n  Font.Height = -30\n  Transparent = True\n" +
+         hot_props + "end\n";
+}
+
+int Count(const QImage& img, unsigned rgb) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == rgb;
+  }
+  return n;
+}
+
+RunResult Script(const Project& p, const std::string& script) {
+  p.Write("script.txt", script);
+  return RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " +
+                   p.Dir().string());
+}
+
+bool Has(const RunResult& r, const std::string& line) {
+  return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
+}
+
+TEST(Pointer, HotTextTurnsToItsHoverColourAndBack) {
+  Project p("hover");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("A", Page("A", "  Col1 = clNone\n  Col2 = clRed\n  ToGo = 'A'\n"));
+  auto shot = [&](const char* n) { return (p.Dir() / n).string(); };
+  RunResult r = Script(p, "shot " + shot("rest.png") + "\nmove 15 20\nshot " + shot("hover.png") +
+                              "\ndown 15 20\nshot " + shot("pressed.png") +
+                              "\nup 15 20\nmove 190 90\nshot " + shot("left.png") + "\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  QImage rest(QString::fromStdString(shot("rest.png")));
+  QImage hover(QString::fromStdString(shot("hover.png")));
+  QImage pressed(QString::fromStdString(shot("pressed.png")));
+  QImage left(QString::fromStdString(shot("left.png")));
+  EXPECT_GT(Count(rest, 0x0000FF), 0);
+  EXPECT_EQ(Count(rest, 0xFF0000), 0);
+  EXPECT_GT(Count(hover, 0xFF0000), 0);
+  EXPECT_EQ(Count(hover, 0x0000FF), 0);
+  EXPECT_EQ(Count(pressed, 0xFF0000), Count(hover, 0xFF0000));  // no press colour: stays red
+  EXPECT_EQ(Count(left, 0x0000FF), Count(rest, 0x0000FF));
+  EXPECT_EQ(Count(left, 0xFF0000), 0);
+}
+
+TEST(Pointer, PagesSwitchAfterTheReleaseAndBackAgain) {
+  Project p("switch");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("A", Page("A", "  ToGo = 'B'\n  ToShow = 'http://example.com/'\n") +
+                  "object TLabel\n  Caption = 'TvdTextMultiline'\nend\n"
+                  "object Notes: TvdTextMultiline\n  Left = 100\n  Top = 50\nend\n");
+  p.Page("B", Page("B", "  ToGo = 'A'\n"));
+  RunResult r = Script(p, "click 15 20\nwait 400\nclick 15 20\nwait 400\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  std::vector<std::string> events;
+  for (const auto& line : r.lines) {
+    if (line.rfind("page ", 0) == 0 || line.rfind("open ", 0) == 0 || line.rfind("error", 0) == 0) {
+      events.push_back(line);
+    }
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"page A", "open http://example.com/", "page B", "page A"}));
+  EXPECT_EQ(Field(WindowLine(r), "page"), "A");
+}
+
+TEST(Pointer, PressingAnElementThatNamesItsOwnPageRecordsNothing) {
+  Project p("own");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("A", Page("A", "  ToGo = 'A'\n"));
+  RunResult r = Script(p, "click 15 20\nwait 400\n");
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "page A"), 1);
+}
+
+TEST(Pointer, ProgramsAndFoldersRunAtTheSameTickInOrder) {
+  Project p("actions");
+  p.Write("Pages/data.pll", kProject);
+  p.Page(
+      "A",
+      Page("A", "  ToExecute = '.\\bin\\tool'\n  ToDir = 'C:\\Data'\n  ToGo = #1053#1077#1090\n"));
+  RunResult r = Script(p, "click 15 20\nwait 300\n");
+  auto exec =
+      std::find(r.lines.begin(), r.lines.end(), "execute " + (p.Dir() / "bin/tool").string());
+  auto dir = std::find(r.lines.begin(), r.lines.end(), "explore C:/Data");
+  ASSERT_NE(exec, r.lines.end()) << r.out;
+  ASSERT_NE(dir, r.lines.end()) << r.out;
+  EXPECT_LT(exec, dir);
+}
+
+TEST(Pointer, TheExitKeywordEndsTheProgram) {
+  Project p("exit");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("A", Page("A", "  ToGo = #1042#1099#1093#1086#1076\n"));
+  RunResult r = Script(p, "click 15 20\nwait 500\ndump\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Has(r, "exit")) << r.out;
+  EXPECT_EQ(WindowLine(r), "");  // the window closed before the dump
+}
+
+}  // namespace
+}  // namespace menu::test
