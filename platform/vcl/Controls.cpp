@@ -1,7 +1,7 @@
 #include "platform/vcl/Controls.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
+#include "platform/vcl/ControlWidget.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -37,58 +37,6 @@ TControl*& CurrentMouseControl() {
   static TControl* control = nullptr;
   return control;
 }
-
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
-
-TShiftState ShiftOf(const QMouseEvent* e) {
-  TShiftState s = 0;
-  auto mods = e->modifiers();
-  if (mods & Qt::ShiftModifier) s |= 1u << ssShift;
-  if (mods & Qt::AltModifier) s |= 1u << ssAlt;
-  if (mods & Qt::ControlModifier) s |= 1u << ssCtrl;
-  auto buttons = e->buttons();
-  if (buttons & Qt::LeftButton) s |= 1u << ssLeft;
-  if (buttons & Qt::RightButton) s |= 1u << ssRight;
-  if (buttons & Qt::MiddleButton) s |= 1u << ssMiddle;
-  return s;
-}
-
-// The window of a windowed control: paints it and its windowless children, routes input.
-class ControlWidget : public QWidget {
- public:
-  ControlWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter painter(this);
-    TCanvas canvas;
-    canvas.Attach(&painter);
-    GuardEvent([&] { control_->PaintControls(canvas, FromQRect(e->rect())); });
-    canvas.Detach();
-  }
-  void mousePressEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Press, e); }
-  void mouseMoveEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Move, e); }
-  void mouseReleaseEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Release, e); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    Route(TWinControl::MouseKind::DoubleClick, e);
-  }
-  void leaveEvent(QEvent*) override {
-    GuardEvent([&] { control_->DispatchLeave(); });
-  }
-
- private:
-  void Route(TWinControl::MouseKind kind, QMouseEvent* e) {
-    QPoint p = e->position().toPoint();
-    GuardEvent(
-        [&] { control_->DispatchMouse(kind, ButtonOf(e->button()), ShiftOf(e), p.x(), p.y()); });
-  }
-  TWinControl* control_;
-};
 
 }  // namespace
 

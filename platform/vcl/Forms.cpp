@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlProps.h"
+#include "platform/vcl/ControlWidget.h"
 
 namespace menu {
 
@@ -27,28 +28,12 @@ TForm*& TheMainForm() {
   return form;
 }
 
-// The window of a form: a ControlWidget-like surface that asks the form before closing.
-class FormWidget : public QWidget {
+// The window of a form: a control's window that asks the form before it closes.
+class FormWidget : public ControlWidget {
  public:
-  explicit FormWidget(TForm* form) : form_(form) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
+  explicit FormWidget(TForm* form) : ControlWidget(form, nullptr), form_(form) {}
 
  protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter painter(this);
-    TCanvas canvas;
-    canvas.Attach(&painter);
-    GuardEvent([&] { form_->PaintControls(canvas, FromQRect(e->rect())); });
-    canvas.Detach();
-  }
-  void mousePressEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Press, e); }
-  void mouseMoveEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Move, e); }
-  void mouseReleaseEvent(QMouseEvent* e) override { Route(TWinControl::MouseKind::Release, e); }
-  void leaveEvent(QEvent*) override {
-    GuardEvent([&] { form_->DispatchLeave(); });
-  }
   void closeEvent(QCloseEvent* e) override {
     bool ok = true;
     GuardEvent([&] { ok = form_->CloseRequested(); });
@@ -60,13 +45,6 @@ class FormWidget : public QWidget {
   }
 
  private:
-  void Route(TWinControl::MouseKind kind, QMouseEvent* e) {
-    QPoint p = e->position().toPoint();
-    TMouseButton button = e->button() == Qt::RightButton    ? mbRight
-                          : e->button() == Qt::MiddleButton ? mbMiddle
-                                                            : mbLeft;
-    GuardEvent([&] { form_->DispatchMouse(kind, button, 0, p.x(), p.y()); });
-  }
   TForm* form_;
 };
 
