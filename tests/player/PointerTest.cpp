@@ -59,6 +59,19 @@ TEST(Pointer, HotTextTurnsToItsHoverColourAndBack) {
   EXPECT_EQ(Count(left, 0xFF0000), 0);
 }
 
+TEST(Pointer, AHotTextStoredWithoutPressColourTurnsBlackWhenPressed) {
+  Project p("black");
+  p.Write("Pages/data.pll", kProject);
+  // A writer leaves out Col1 only when it is clBlue; the player keeps its initial 0, black.
+  p.Page("A", Page("A", "  Col2 = clNone\n  ToGo = 'A'\n"));
+  auto pressed = (p.Dir() / "pressed.png").string();
+  RunResult r = Script(p, "down 15 20\nshot " + pressed + "\nup 15 20\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  QImage img(QString::fromStdString(pressed));
+  EXPECT_GT(Count(img, 0x000000), 0);
+  EXPECT_EQ(Count(img, 0x0000FF), 0);
+}
+
 TEST(Pointer, PagesSwitchAfterTheReleaseAndBackAgain) {
   Project p("switch");
   p.Write("Pages/data.pll", kProject);
