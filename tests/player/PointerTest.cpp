@@ -72,6 +72,30 @@ TEST(Pointer, AHotTextStoredWithoutPressColourTurnsBlackWhenPressed) {
   EXPECT_EQ(Count(img, 0x0000FF), 0);
 }
 
+// A short silent WAV file: 16-bit mono, 8000 frames a second, 800 frames.
+std::string SilentWav() {
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return s;
+  };
+  const std::uint32_t data = 800 * 2;
+  return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+         le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+TEST(Pointer, TheHoverSoundPlaysOncePerEntry) {
+  Project p("hoversound");
+  p.Write("Pages/data.pll", kProject);
+  p.Write("Pages/hover.wav", SilentWav());
+  p.Page("A", Page("A", "  Col2 = clNone\n  Sound2 = 'hover.wav'\n"));
+  RunResult r = Script(p, "move 15 20\nmove 16 21\nmove 17 22\nmove 190 90\nmove 15 20\nwait 50\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  int sounds = 0;
+  for (const auto& line : r.lines) sounds += line.rfind("sound ", 0) == 0;
+  EXPECT_EQ(sounds, 2) << r.out;
+}
+
 TEST(Pointer, PagesSwitchAfterTheReleaseAndBackAgain) {
   Project p("switch");
   p.Write("Pages/data.pll", kProject);
