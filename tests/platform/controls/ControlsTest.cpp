@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include "PanelScene.h"
 #include "WidgetsEnvironment.h"
 #include "classregistry.h"
 #include "exceptions.h"
@@ -42,25 +43,8 @@ class TProbe : public TGraphicControl {
   std::vector<std::string> log;
 };
 
-QImage Grab(TWinControl& control) { return control.Handle()->grab().toImage(); }
-TColor PixelAt(const QImage& image, int x, int y) {
-  QRgb p = image.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
-}
-
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
-  Scene() {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 208, 127);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 200, 100);
-    panel->SetColor(RGB(0xDB, 0xDB, 0xDB));
-    form.Show();
-  }
+struct Scene : PanelScene {
+  Scene() { form.Show(); }
 };
 
 TEST(Controls, WindowlessChildrenPaintAboveTheParentAndBelowWindowedSiblings) {
@@ -73,15 +57,15 @@ TEST(Controls, WindowlessChildrenPaintAboveTheParentAndBelowWindowedSiblings) {
   sibling->SetColor(clBlue);
   sibling->SetBounds(40, 40, 50, 50);
   sibling->SetParent(s.panel);
-  QImage img = Grab(*s.panel);
-  EXPECT_EQ(PixelAt(img, 5, 5), RGB(0xDB, 0xDB, 0xDB));
+  QImage img = s.Grab();
+  EXPECT_EQ(PixelAt(img, 5, 5), kPanel);
   EXPECT_EQ(PixelAt(img, 10, 10), clRed);
   EXPECT_EQ(PixelAt(img, 59, 39), clRed);
   EXPECT_EQ(PixelAt(img, 45, 45), clBlue);  // the windowed sibling covers the windowless one
-  EXPECT_EQ(PixelAt(img, 60, 20), RGB(0xDB, 0xDB, 0xDB));  // exclusive right edge
+  EXPECT_EQ(PixelAt(img, 60, 20), kPanel);  // exclusive right edge
   probe->Hide();
-  img = Grab(*s.panel);
-  EXPECT_EQ(PixelAt(img, 10, 10), RGB(0xDB, 0xDB, 0xDB));
+  img = s.Grab();
+  EXPECT_EQ(PixelAt(img, 10, 10), kPanel);
 }
 
 TEST(Controls, LaterWindowlessChildrenLieOnTopAndOrderCanChange) {
@@ -92,9 +76,9 @@ TEST(Controls, LaterWindowlessChildrenLieOnTopAndOrderCanChange) {
     p->SetParent(s.panel);
     p->SetBounds(0, 0, 30, 30);
   }
-  EXPECT_EQ(PixelAt(Grab(*s.panel), 5, 5), clLime);
+  EXPECT_EQ(PixelAt(s.Grab(), 5, 5), clLime);
   b->SendToBack();
-  EXPECT_EQ(PixelAt(Grab(*s.panel), 5, 5), clRed);
+  EXPECT_EQ(PixelAt(s.Grab(), 5, 5), clRed);
   EXPECT_EQ(s.panel->GraphicControlAt(5, 5), a);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -13,34 +14,15 @@ namespace {
 
 using pictures::Bytes;
 
-constexpr TColor kPanel = RGB(0xDB, 0xDB, 0xDB);
-
-TColor PixelAt(const QImage& image, int x, int y) {
-  QRgb p = image.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
-}
-
-// A form with a plain panel; images go on the panel and the panel's window is grabbed.
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
-  Scene() {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 208, 127);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 200, 100);
-    panel->SetColor(kPanel);
-    form.Show();
-  }
+// Images go on the scene's panel.
+struct Scene : PanelScene {
+  Scene() { form.Show(); }
   TImage* AddImage(int left, int top, int width, int height) {
     auto* image = new TImage(&form);
     image->SetParent(panel);
     image->SetBounds(left, top, width, height);
     return image;
   }
-  QImage Grab() { return panel->Handle()->grab().toImage(); }
 };
 
 // A bitmap of one colour with a different bottom-left pixel.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -11,30 +12,13 @@
 namespace menu {
 namespace {
 
-constexpr TColor kPanel = RGB(0xDB, 0xDB, 0xDB);
-
-TColor PixelAt(const QImage& image, int x, int y) {
-  QRgb p = image.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
-}
-
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
+struct Scene : PanelScene {
   TRzBackground* background;
-  Scene() {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 208, 127);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 200, 120);
-    panel->SetColor(kPanel);
+  Scene() : PanelScene(120) {
     background = new TRzBackground(&form);
     background->SetParent(panel);
     form.Show();
   }
-  QImage Grab() { return panel->Handle()->grab().toImage(); }
 };
 
 // A 3 x 2 bitmap with a different colour in every pixel.
