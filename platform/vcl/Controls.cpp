@@ -48,6 +48,15 @@ const EnumType kDragModeType("TDragMode", kDragModeNames);
 const EnumType kHelpTypeType("THelpType", kHelpTypeNames);
 const EnumType kAlignmentType("TAlignment", kAlignmentNames);
 
+std::string StripAccelChars(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out.push_back(caption[i]);
+  }
+  return out;
+}
+
 // ---- TSizeConstraints
 
 const ClassInfo& TSizeConstraints::StaticClassInfo() {

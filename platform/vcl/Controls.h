@@ -85,6 +85,9 @@ enum TControlStyleFlag : std::uint32_t {
   csSetCaption = 1u << 4,
 };
 
+// A caption as drawn with accelerator characters: "&&" becomes "&", a single "&" goes.
+std::string StripAccelChars(std::string_view caption);
+
 // Every control carries the menu element properties (TElementProps) as published fields.
 class TControl : public TComponent, public TElementProps {
  public:

@@ -69,14 +69,7 @@ TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
 }
 
 std::string TLabel::DrawnText() const {
-  if (!showAccelChar) return Caption();
-  std::string out;
-  const std::string& c = Caption();
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    if (c[i] == '&' && i + 1 < c.size()) ++i;
-    out.push_back(c[i]);
-  }
-  return out;
+  return showAccelChar ? StripAccelChars(Caption()) : Caption();
 }
 
 void TLabel::SetAutoSize(bool v) {

@@ -310,14 +310,7 @@ TfcLabel::TfcLabel(TComponent* owner)
 }
 
 std::string TfcLabel::DrawnText() const {
-  if (!showAccelChar) return Caption();
-  std::string out;
-  const std::string& c = Caption();
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    if (c[i] == '&' && i + 1 < c.size()) ++i;
-    out.push_back(c[i]);
-  }
-  return out;
+  return showAccelChar ? StripAccelChars(Caption()) : Caption();
 }
 
 void TfcLabel::SetAutoSize(bool v) {
