@@ -138,10 +138,8 @@ void TComponent::SetName(const std::string& name) {
   } else {
     ValidateRename(nullptr, name_, name);
   }
-  ChangeName(name);
+  name_ = name;
 }
-
-void TComponent::ChangeName(const std::string& name) { name_ = name; }
 
 void TComponent::FreeNotification(TComponent* component) {
   if (component == nullptr || component == this) return;

@@ -89,8 +89,6 @@ class TComponent : public TPersistent {
                               std::string_view next);
 
  private:
-  void ChangeName(const std::string& name);
-
   TComponent* owner_ = nullptr;
   std::string name_;
   std::int32_t tag_ = 0;
