@@ -10,6 +10,12 @@
 
 namespace menu {
 
+namespace {
+
+constexpr TColor kNoColor = 0x1FFFFFFF;  // clNone
+
+}  // namespace
+
 void TMainForm::RegisterElementClasses() {
   // In the order the player registers them, as far as the classes exist.
   RegisterStreamClasses({&TvdTextSimple::StaticClassInfo(), &TvdTextHot::StaticClassInfo(),
@@ -31,6 +37,32 @@ void TMainForm::RegisterElementClasses() {
                                           [this](TPersistent* s) { ComponentMouseLeave(s); },
                                           "ComponentMouseLeave");
                                     }});
+  // A hot text changes its font colour: Col2 under the pointer, Col1 while pressed.
+  AddHotKind("TvdTextHot", {.hover =
+                                [](TControl& c) {
+                                  if (c.Col2 == kNoColor) return;
+                                  if (!c.MoveColFixed) {
+                                    c.TextCol2 = c.Font()->Color();
+                                    c.MoveColFixed = true;
+                                  }
+                                  c.Font()->SetColor(c.Move2 ? c.Col1 : c.Col2);
+                                },
+                            .press =
+                                [](TControl& c) {
+                                  if (c.Col1 == kNoColor) return;
+                                  c.Font()->SetColor(c.Col1);
+                                  c.Move2 = true;
+                                },
+                            .shows_press = [](TControl& c) { return c.Col1 != kNoColor; },
+                            .release =
+                                [](TControl& c) {
+                                  c.Font()->SetColor(c.TextCol2);
+                                  c.Move2 = false;
+                                },
+                            .leave =
+                                [](TControl& c) {
+                                  if (c.Col2 != kNoColor) c.Font()->SetColor(c.TextCol2);
+                                }});
   // A page's text box never takes typing.
   AddElementRule(
       "TvdTextMultiline",
@@ -43,6 +75,11 @@ void TMainForm::RegisterElementClasses() {
                     c.Hide();
                     ShowInHtmlSlot(*this, static_cast<TvdTextHTML&>(c));
                   }});
+
+  RegisterImageKinds();
+  RegisterButtonKinds();
+  RegisterGalleryKind();
+  RegisterVideoKind();
 }
 
 }  // namespace menu

@@ -186,7 +186,8 @@ void TMainForm::FreeOther() {
   for (TControl* c : others) Retire(c);
 }
 
-bool TMainForm::ReadElement(TFileStream& file, const std::string& class_name) {
+bool TMainForm::ReadElement(TFileStream& file, const TLabel& marker) {
+  const std::string class_name = marker.Caption();
   auto rule = rules_.find(class_name);
   const ClassInfo* cls = rule != rules_.end() ? FindStreamClass(class_name) : nullptr;
   if (cls == nullptr) {
@@ -196,14 +197,19 @@ bool TMainForm::ReadElement(TFileStream& file, const std::string& class_name) {
     skipper.SkipRecord();
     return false;
   }
-  std::unique_ptr<TComponent> made(
-      cls->Create(rule->second.scene_owned ? static_cast<TComponent*>(Scene) : this));
-  auto* element = dynamic_cast<TControl*>(made.get());
-  if (element == nullptr) throw EClassNotFound(Format(msg::kClassNotFound, {class_name}));
-  if (rule->second.before) rule->second.before(*element);
-  element->SetParent(Scene);
-  ReadObjectStream(file, element);
-  made.release();
+  TControl* element = nullptr;
+  if (rule->second.make) {
+    element = rule->second.make(file, marker);
+  } else {
+    std::unique_ptr<TComponent> made(
+        cls->Create(rule->second.scene_owned ? static_cast<TComponent*>(Scene) : this));
+    element = dynamic_cast<TControl*>(made.get());
+    if (element == nullptr) throw EClassNotFound(Format(msg::kClassNotFound, {class_name}));
+    if (rule->second.before) rule->second.before(*element);
+    element->SetParent(Scene);
+    ReadObjectStream(file, element);
+    made.release();
+  }
   if (rule->second.after) rule->second.after(*element);
   FElements.push_back(element);
   element->OnMouseDown = TMouseEvent([this](TPersistent* s, TMouseButton b, TShiftState sh, int x,
@@ -250,7 +256,7 @@ void TMainForm::LoadPage(const std::string& path) {
       TLabel marker(this);
       marker.SetParent(this);
       ReadObjectStream(file, &marker);
-      ReadElement(file, marker.Caption());
+      ReadElement(file, marker);
     }
   } catch (const Exception& e) {
     // The load ends here: the file is closed, the elements built so far stay, and a page

@@ -106,18 +106,41 @@ class TMainForm : public TForm {
   // its record is read. Classes without a rule are skipped with their record.
   struct ElementRule {
     bool scene_owned = false;
-    std::function<void(TControl&)> before;
-    std::function<void(TControl&)> after;
+    std::function<void(TControl&)> before = nullptr;
+    std::function<void(TControl&)> after = nullptr;
+    // Replaces the usual create-and-read for kinds that read their record their own way;
+    // gets the marker that announced the element and returns the element for the scene.
+    std::function<TControl*(TFileStream& file, const TLabel& marker)> make = nullptr;
   };
   void AddElementRule(const std::string& class_name, ElementRule rule);
-  // Registers the element classes and their creation rules (ElementRules.cpp).
+
+  // What hovering, pressing, releasing and leaving change on one hot kind; the sounds, the
+  // recorded actions and the release waits are the same for every kind (Pointer.cpp).
+  struct HotFeedback {
+    std::function<void(TControl&)> hover = nullptr;  // after the hover sound
+    std::function<void(TControl&)> press = nullptr;  // after the actions are recorded
+    // True when the release must undo press feedback (70 ms after the release).
+    std::function<bool(TControl&)> shows_press = nullptr;
+    std::function<void(TControl&)> release = nullptr;
+    std::function<void(TControl&)> leave = nullptr;  // before the hover sound is re-armed
+  };
+  void AddHotKind(const std::string& class_name, HotFeedback feedback);
+  const HotFeedback* HotKind(const TPersistent* sender) const;
+
+  // Registers the element classes with their creation rules and hot feedback, one group of
+  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery and the video.
   void RegisterElementClasses();
+  void RegisterImageKinds();
+  void RegisterButtonKinds();
+  void RegisterGalleryKind();
+  void RegisterVideoKind();
   // Reads the element that a marker announces; false when its class has no rule.
-  bool ReadElement(TFileStream& file, const std::string& class_name);
+  bool ReadElement(TFileStream& file, const TLabel& marker);
 
   Trace* trace_;
   bool loading_ = false;
   std::map<std::string, ElementRule> rules_;
+  std::map<std::string, HotFeedback> hot_kinds_;
 };
 
 }  // namespace menu

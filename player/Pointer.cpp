@@ -1,6 +1,7 @@
-// Pointer feedback on the elements of a page: hover and press colours, hover and click
-// sounds, and the recording of click actions for the action timer.
-#include "elements/vdTextHot.h"
+// Pointer feedback on the elements of a page: hover and press looks, hover and click sounds,
+// and the recording of click actions for the action timer. What changes on each hot kind is
+// registered with that kind (AddHotKind); every other element only holds page switches back
+// until it is released.
 #include "platform/vcl/Application.h"
 #include "player/Main.h"
 
@@ -8,65 +9,63 @@ namespace menu {
 
 namespace {
 
-constexpr TColor kNoColor = 0x1FFFFFFF;  // clNone
 const std::string kNo = "\xCD\xE5\xF2";  // "Нет"
-
-// The hot kinds that exist here; the picture kinds and buttons join them with their classes.
-TvdTextHot* HotText(TPersistent* sender) { return dynamic_cast<TvdTextHot*>(sender); }
 
 }  // namespace
 
+void TMainForm::AddHotKind(const std::string& class_name, HotFeedback feedback) {
+  hot_kinds_[class_name] = std::move(feedback);
+}
+
+const TMainForm::HotFeedback* TMainForm::HotKind(const TPersistent* sender) const {
+  if (sender == nullptr) return nullptr;
+  auto kind = hot_kinds_.find(sender->ClassName());
+  return kind != hot_kinds_.end() ? &kind->second : nullptr;
+}
+
 void TMainForm::ComponentMouseMove(TPersistent* sender, TShiftState, int, int) {
-  TvdTextHot* text = HotText(sender);
-  if (text == nullptr) return;
-  if (text->Move1) {
-    if (!text->Sound2.empty()) PlayClickSound(text->Sound2);
-    text->Move1 = false;
+  const HotFeedback* kind = HotKind(sender);
+  if (kind == nullptr) return;
+  auto& element = static_cast<TControl&>(*sender);
+  if (element.Move1) {
+    if (!element.Sound2.empty()) PlayClickSound(element.Sound2);
+    element.Move1 = false;
   }
-  if (text->Col2 != kNoColor) {
-    if (!text->MoveColFixed) {
-      text->TextCol2 = text->Font()->Color();
-      text->MoveColFixed = true;
-    }
-    text->Font()->SetColor(text->Move2 ? text->Col1 : text->Col2);
-  }
+  if (kind->hover) kind->hover(element);
 }
 
 void TMainForm::ComponentMouseDown(TPersistent* sender, TMouseButton, TShiftState, int, int) {
   FReleased = false;
-  TvdTextHot* text = HotText(sender);
-  if (text == nullptr) return;
-  if (!text->ToShow.empty()) FPendingShow = text->ToShow;
-  if (!text->ToExecute.empty()) FPendingExecute = text->ToExecute;
-  if (!text->ToDir.empty()) FPendingDir = text->ToDir;
-  if (text->Col1 != kNoColor) {
-    text->Font()->SetColor(text->Col1);
-    text->Move2 = true;
-  }
-  if (!text->Sound1.empty()) PlayClickSound(text->Sound1);
-  if (text->ToGo != kNo && text->ToGo != FPageName) FPendingGo = text->ToGo;
+  const HotFeedback* kind = HotKind(sender);
+  if (kind == nullptr) return;
+  auto& element = static_cast<TControl&>(*sender);
+  if (!element.ToShow.empty()) FPendingShow = element.ToShow;
+  if (!element.ToExecute.empty()) FPendingExecute = element.ToExecute;
+  if (!element.ToDir.empty()) FPendingDir = element.ToDir;
+  if (kind->press) kind->press(element);
+  if (!element.Sound1.empty()) PlayClickSound(element.Sound1);
+  if (element.ToGo != kNo && element.ToGo != FPageName) FPendingGo = element.ToGo;
 }
 
 void TMainForm::ComponentMouseUp(TPersistent* sender, TMouseButton, TShiftState, int, int) {
-  // The release waits; the element may go with its page meanwhile, so it is looked at anew.
+  // The release waits; the element may go with its page meanwhile, so it is looked at anew
+  // after each wait.
   auto* control = dynamic_cast<TControl*>(sender);
-  if (HotText(sender) != nullptr && HotText(sender)->Col1 != kNoColor) {
+  const HotFeedback* kind = HotKind(sender);
+  if (kind != nullptr && kind->shows_press && kind->shows_press(*control)) {
     Application().ProcessMessagesFor(70);
-    if (TControl::IsAlive(control)) {
-      TvdTextHot* text = HotText(sender);
-      text->Font()->SetColor(text->TextCol2);
-      text->Move2 = false;
-    }
+    if (TControl::IsAlive(control) && kind->release) kind->release(*control);
   }
   Application().ProcessMessagesFor(100);
   FReleased = true;
 }
 
 void TMainForm::ComponentMouseLeave(TPersistent* sender) {
-  TvdTextHot* text = HotText(sender);
-  if (text == nullptr) return;
-  if (text->Col2 != kNoColor) text->Font()->SetColor(text->TextCol2);
-  text->Move1 = true;
+  const HotFeedback* kind = HotKind(sender);
+  if (kind == nullptr) return;
+  auto& element = static_cast<TControl&>(*sender);
+  if (kind->leave) kind->leave(element);
+  element.Move1 = true;
 }
 
 }  // namespace menu

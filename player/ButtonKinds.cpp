@@ -1,0 +1,8 @@
+// How the page loader makes drawn and picture buttons, and their pointer feedback.
+#include "player/Main.h"
+
+namespace menu {
+
+void TMainForm::RegisterButtonKinds() {}
+
+}  // namespace menu
