@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -14,6 +15,13 @@ namespace menu {
 namespace {
 
 enum MouseKind { kMove, kDown, kUp };
+
+std::map<std::string, DumpFields>& DumpFieldTable() {
+  static std::map<std::string, DumpFields> table;
+  return table;
+}
+
+}  // namespace
 
 std::string JsonString(std::string_view cp1251) {
   std::string utf8 = Cp1251ToUtf8(cp1251);
@@ -47,8 +55,6 @@ std::string JsonString(std::string_view cp1251) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 bool ScriptRunner::WindowClosed() const {
   QWidget* w = form_.Widget();
@@ -152,6 +158,10 @@ bool WriteSceneShot(TMainForm& form, const std::string& path) {
   return image.save(QString::fromStdString(path), "PNG");
 }
 
+void AddDumpFields(const std::string& class_name, DumpFields fields) {
+  DumpFieldTable()[class_name] = std::move(fields);
+}
+
 void WriteDump(TMainForm& form, std::ostream& out) {
   out << "{\"window\":{\"caption\":" << JsonString(form.Caption()) << ",\"left\":" << form.Left()
       << ",\"top\":" << form.Top() << ",\"width\":" << form.Width()
@@ -165,6 +175,8 @@ void WriteDump(TMainForm& form, std::ostream& out) {
     if (auto* memo = dynamic_cast<TMemo*>(c)) {
       out << ",\"readOnly\":" << (memo->ReadOnly() ? "true" : "false");
     }
+    auto fields = DumpFieldTable().find(c->ClassName());
+    if (fields != DumpFieldTable().end()) fields->second(*c, out);
     out << "}\n";
   }
   out.flush();

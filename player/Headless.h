@@ -2,8 +2,10 @@
 // Driving the player without a person: a script of pointer events and waits, pictures of the
 // scene and a dump of the window and the current page's elements.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "player/Main.h"
 
@@ -28,5 +30,10 @@ class ScriptRunner {
 bool WriteSceneShot(TMainForm& form, const std::string& path);
 // JSON lines: the window, the page and its music, then one line per element of the page.
 void WriteDump(TMainForm& form, std::ostream& out);
+// Further fields of one element class in the dump, written as `,"key":value` pairs.
+using DumpFields = std::function<void(const TControl& element, std::ostream& out)>;
+void AddDumpFields(const std::string& class_name, DumpFields fields);
+// A JSON string literal of the program's 8-bit (Windows-1251) text, quotes included.
+std::string JsonString(std::string_view cp1251);
 
 }  // namespace menu
