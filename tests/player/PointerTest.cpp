@@ -124,6 +124,24 @@ TEST(Pointer, PressingAnElementThatNamesItsOwnPageRecordsNothing) {
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "page A"), 1);
 }
 
+TEST(Pointer, PressingAnElementWithoutToGoCancelsAWaitingPageSwitch) {
+  Project p("cancel");
+  p.Write("Pages/data.pll", kProject);
+  // The second hot text, below the first, stores no ToGo.
+  p.Page("A", Page("A", "  ToGo = 'B'\n") +
+                  "object TLabel\n  Caption = 'TvdTextHot'\nend\n"
+                  "object Hot2: TvdTextHot\n  Left = 10\n  Top = 55\n  Caption = 'MMMM'\n"
+                  "  Font.Height = -30\n  Transparent = True\nend\n");
+  p.Page("B", Page("B", ""));
+  // Without the second press the first one switches pages (the control case).
+  RunResult one = Script(p, "click 15 20\nwait 400\n");
+  ASSERT_TRUE(Has(one, "page B")) << one.out;
+  // The second press comes before any tick after the first release.
+  RunResult both = Script(p, "click 15 20\nclick 15 65\nwait 400\ndump\n");
+  EXPECT_FALSE(Has(both, "page B")) << both.out;
+  EXPECT_EQ(Field(WindowLine(both), "page"), "A");
+}
+
 TEST(Pointer, ProgramsAndFoldersRunAtTheSameTickInOrder) {
   Project p("actions");
   p.Write("Pages/data.pll", kProject);

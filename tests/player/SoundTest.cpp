@@ -361,6 +361,60 @@ TEST_F(SoundWithDecodersTest, TraceLinesNameWhatStartsAndStops) {
                      pages + "long.mp3\n");
 }
 
+// Notes what the music and the decoder copies were doing when the window went away.
+class CloseWatcher : public QObject {
+ public:
+  explicit CloseWatcher(TMainForm& form) : form_(form) { form.Widget()->installEventFilter(this); }
+  bool hidden = false, music_playing = true, decoders_loaded = true;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !hidden) {
+      hidden = true;
+      music_playing = !form_.MPlayer2->StreamName().empty();
+      decoders_loaded = form_.MPlayer->IsDecoderLoaded() || form_.MPlayer2->IsDecoderLoaded();
+    }
+    return false;
+  }
+
+ private:
+  TMainForm& form_;
+};
+
+TEST_F(SoundWithDecodersTest, TheCloseButtonStopsTheMusicAndReleasesTheDecodersFirst) {
+  TMainForm& f = Form();
+  f.Show();
+  f.PlayMusic("long.mp3");
+  ASSERT_TRUE(Mp3Plays(f.MPlayer2));
+  CloseWatcher watcher(f);
+  trace.SetEnabled(true);
+  ::testing::internal::CaptureStdout();
+  f.Widget()->close();  // what the window's close button does
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(watcher.hidden);
+  EXPECT_FALSE(watcher.music_playing);
+  EXPECT_FALSE(watcher.decoders_loaded);
+  EXPECT_EQ(out, "stop-music\n");  // no exit sequence ran
+  EXPECT_FALSE(f.FExiting);
+  EXPECT_TRUE(Application().MessageLog().empty());
+}
+
+// An action tick with nothing recorded touches nothing: not even a page file named by the
+// empty text (".pmp") is looked at.
+TEST_F(SoundWithDecodersTest, ATickWithNothingRecordedDoesNothing) {
+  project.Page("", HeaderRecords("Nameless"));
+  ASSERT_TRUE(std::filesystem::exists(project.Dir() / "Pages/.pmp"));
+  TMainForm& f = Form();
+  trace.SetEnabled(true);
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 3; ++i) f.Timer1Timer(f.Timer1);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(f.FPageName, "");
+  EXPECT_TRUE(f.FElements.empty());
+  EXPECT_TRUE(Application().MessageLog().empty());
+}
+
 TEST_F(SoundTest, WithoutDecoderCopiesTheMessageComesOnceAndWavStillPlays) {
   TMainForm& f = Form();
   EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
