@@ -1,9 +1,110 @@
 // How the page loader makes hot pictures, static pictures and animations, and their pointer
 // feedback.
+#include <ostream>
+
+#include "classregistry.h"
+#include "elements/vdImageAnimated.h"
+#include "elements/vdImageHot.h"
+#include "elements/vdImageSimple.h"
+#include "player/Headless.h"
 #include "player/Main.h"
 
 namespace menu {
 
-void TMainForm::RegisterImageKinds() {}
+namespace {
+
+// An empty state picture (width 0) switches its change off.
+bool Has(const TPicture* picture) { return picture->Width() > 0; }
+
+// Showing a state picture copies it into the displayed one; the state picture stays.
+void ShowPicture(TImage& image, TPicture* picture) { image.SetPicture(picture); }
+
+TImage& AsImage(TControl& c) { return static_cast<TImage&>(c); }
+
+const char* Json(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+void TMainForm::RegisterImageKinds() {
+  RegisterStreamClasses({&TvdImageSimple::StaticClassInfo(), &TvdImageHot::StaticClassInfo(),
+                         &TvdImageAnimated::StaticClassInfo()});
+
+  AddElementRule("TvdImageSimple", {.scene_owned = false, .before = nullptr, .after = nullptr});
+  AddElementRule("TvdImageHot", {.scene_owned = true,
+                                 .before = [](TControl& c) { c.SetCursor(crHandPoint); },
+                                 .after =
+                                     [this](TControl& c) {
+                                       // The resting state of a hot picture.
+                                       TImage& image = AsImage(c);
+                                       image.SetPictureTemp(image.Picture());
+                                       c.MoveColFixed = false;
+                                       c.Move1 = true;
+                                       c.Move2 = false;
+                                       c.Freeze = true;
+                                       c.OnMouseLeave = TNotifyEvent(
+                                           [this](TPersistent* s) { ComponentMouseLeave(s); },
+                                           "ComponentMouseLeave");
+                                     }});
+  // Animations run from the moment their page is loaded: a stored Animate of False is never
+  // written, so the value set here stands unless the page says otherwise.
+  AddElementRule("TvdImageAnimated",
+                 {.scene_owned = false,
+                  .before = [](TControl& c) { static_cast<TRxGIFAnimator&>(c).SetAnimate(true); },
+                  .after = nullptr});
+
+  // A hot picture shows PictureMove under the pointer and PictureDown while pressed.
+  AddHotKind("TvdImageHot",
+             {.hover =
+                  [](TControl& c) {
+                    TImage& image = AsImage(c);
+                    if (!Has(image.PictureMove())) return;
+                    // The normal picture is saved only while it is the one on show: an element
+                    // pressed before the pointer first moved over it shows its press picture.
+                    if (!c.MoveColFixed && !c.Move2) {
+                      image.SetPictureTemp(image.Picture());
+                      c.MoveColFixed = true;
+                    }
+                    if (c.Move2) {
+                      ShowPicture(image, image.PictureDown());
+                    } else if (c.Freeze) {
+                      c.Freeze = false;
+                      ShowPicture(image, image.PictureMove());
+                    }
+                  },
+              .press =
+                  [](TControl& c) {
+                    TImage& image = AsImage(c);
+                    if (!Has(image.PictureDown())) return;
+                    ShowPicture(image, image.PictureDown());
+                    c.Move2 = true;
+                  },
+              .shows_press = [](TControl& c) { return Has(AsImage(c).PictureDown()); },
+              .release =
+                  [](TControl& c) {
+                    // Without a hover picture the normal one comes back: nothing else would
+                    // restore it, as hover and leave change nothing then.
+                    TImage& image = AsImage(c);
+                    const bool hover = c.Move2 && Has(image.PictureMove());
+                    ShowPicture(image, hover ? image.PictureMove() : image.PictureTemp());
+                    c.Move2 = false;
+                  },
+              .leave =
+                  [](TControl& c) {
+                    TImage& image = AsImage(c);
+                    if (Has(image.PictureMove())) ShowPicture(image, image.PictureTemp());
+                    c.Freeze = true;
+                  }});
+
+  // The headless dump tells which state a hot picture is in and how far an animation is.
+  AddDumpFields("TvdImageHot", [](const TControl& c, std::ostream& out) {
+    out << ",\"move1\":" << Json(c.Move1) << ",\"move2\":" << Json(c.Move2)
+        << ",\"freeze\":" << Json(c.Freeze);
+  });
+  AddDumpFields("TvdImageAnimated", [](const TControl& c, std::ostream& out) {
+    const auto& gif = static_cast<const TRxGIFAnimator&>(c);
+    out << ",\"animate\":" << Json(gif.Animate()) << ",\"frame\":" << gif.FrameIndex()
+        << ",\"frames\":" << gif.FrameCount();
+  });
+}
 
 }  // namespace menu

@@ -1,0 +1,14 @@
+#include "elements/vdImageAnimated.h"
+
+#include "classbuilder.h"
+
+namespace menu {
+
+const ClassInfo& TvdImageAnimated::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TvdImageAnimated>("TvdImageAnimated", &TRxGIFAnimator::StaticClassInfo())
+          .Build();
+  return info;
+}
+
+}  // namespace menu
