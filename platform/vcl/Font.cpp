@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "core/codepage.h"
@@ -58,9 +60,17 @@ bool Contains(const std::string& s, std::string_view part) {
   return s.find(part) != std::string::npos;
 }
 
+// Asking the font database costs a fontconfig substitution each time; pages ask for the
+// same few families over and over, so the answers are kept (fonts are not installed while
+// the program runs).
 bool Installed(const QString& family) {
   if (QGuiApplication::instance() == nullptr) return false;
-  return QFontDatabase::hasFamily(family);
+  static std::mutex mutex;
+  static std::unordered_map<QString, bool> known;
+  std::lock_guard lock(mutex);
+  auto found = known.find(family);
+  if (found == known.end()) found = known.emplace(family, QFontDatabase::hasFamily(family)).first;
+  return found->second;
 }
 
 // The first of the candidates that is installed, else the system's general font.
