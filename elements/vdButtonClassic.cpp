@@ -1,0 +1,13 @@
+#include "elements/vdButtonClassic.h"
+
+#include "classbuilder.h"
+
+namespace menu {
+
+const ClassInfo& TvdButtonClassic::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TvdButtonClassic>("TvdButtonClassic", &TfcShapeBtn::StaticClassInfo()).Build();
+  return info;
+}
+
+}  // namespace menu

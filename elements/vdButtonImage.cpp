@@ -1,0 +1,13 @@
+#include "elements/vdButtonImage.h"
+
+#include "classbuilder.h"
+
+namespace menu {
+
+const ClassInfo& TvdButtonImage::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TvdButtonImage>("TvdButtonImage", &TfcImageBtn::StaticClassInfo()).Build();
+  return info;
+}
+
+}  // namespace menu
