@@ -1,8 +1,73 @@
 // How the page loader makes the picture gallery.
+#include <ostream>
+
+#include "classregistry.h"
+#include "elements/MegaImage.h"
+#include "elements/vdImageGalery.h"
+#include "player/Headless.h"
 #include "player/Main.h"
 
 namespace menu {
 
-void TMainForm::RegisterGalleryKind() {}
+void TMainForm::RegisterGalleryKind() {
+  RegisterStreamClasses({&TvdImageGalery::StaticClassInfo(), &TMegaImage::StaticClassInfo()});
+
+  AddElementRule("TvdImageGalery", {.scene_owned = false,
+                                    .before =
+                                        [this](TControl& c) {
+                                          // Every gallery reads its file names into the blank
+                                          // memo's list, emptied first.
+                                          auto& gallery = static_cast<TvdImageGalery&>(c);
+                                          BlankMemo->Lines()->Clear();
+                                          gallery.SetLines(BlankMemo->Lines());
+                                          gallery.SetPicWd(100);
+                                          gallery.SetPicHg(100);
+                                        },
+                                    .after =
+                                        [this](TControl& c) {
+                                          auto& gallery = static_cast<TvdImageGalery&>(c);
+                                          gallery.SetRunMode(true);
+                                          gallery.ClearPictures();
+                                          if (const TStrings* lines = gallery.Lines()) {
+                                            for (const std::string& line : lines->Lines()) {
+                                              // A missing or unreadable picture leaves its
+                                              // thumbnail empty; the other pictures and the rest of
+                                              // the page still load.
+                                              try {
+                                                gallery.AddPicture(MediaPath(line));
+                                              } catch (const Exception& e) {
+                                                Tracer().Line("picture", line + ": " + e.what());
+                                              }
+                                            }
+                                          }
+                                          gallery.Arrange();
+                                        }});
+
+  // The dump shows the grid: each thumbnail with its picture's place, and the large view.
+  AddDumpFields("TvdImageGalery", [](const TControl& c, std::ostream& out) {
+    const auto& gallery = static_cast<const TvdImageGalery&>(c);
+    auto rect = [&out](const TControl& r) {
+      out << "\"left\":" << r.Left() << ",\"top\":" << r.Top() << ",\"width\":" << r.Width()
+          << ",\"height\":" << r.Height() << ",\"visible\":" << (r.Visible() ? "true" : "false");
+    };
+    out << ",\"range\":" << gallery.VertScrollBar()->Range()
+        << ",\"position\":" << gallery.VertScrollBar()->Position() << ",\"thumbnails\":[";
+    bool first = true;
+    for (const TMegaImage* t : gallery.Thumbnails()) {
+      out << (first ? "{" : ",{");
+      first = false;
+      rect(*t);
+      out << ",\"picture\":{";
+      rect(*t->Image());
+      out << "}}";
+    }
+    out << "]";
+    if (const TImage* large = gallery.LargeView()) {
+      out << ",\"large\":{";
+      rect(*large);
+      out << "}";
+    }
+  });
+}
 
 }  // namespace menu

@@ -1,0 +1,45 @@
+#pragma once
+// TMegaImage: one thumbnail of a picture gallery, a transparent panel holding one picture
+// fitted into it with a 2-pixel margin. It remembers the picture's file in PicName. A click on
+// the picture counts as a click on the panel.
+
+#include <string>
+
+#include "platform/vcl/Image.h"
+#include "platform/widgets/fcPanel.h"
+
+namespace menu {
+
+// Fits `image`'s picture into a box of `width` by `height` with a 2-pixel margin, keeping its
+// aspect: a landscape or square picture takes the box's width, a portrait one its height,
+// centred the other way (even when that makes it larger than the box). Fractions are cut.
+void FitPictureInto(TImage& image, int width, int height);
+
+class TMegaImage : public TfcPanel {
+ public:
+  // `owner` must be a windowed control (or none); anything else fails with an invalid cast.
+  explicit TMegaImage(TComponent* owner);
+  ~TMegaImage() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+
+  const std::string& PicName() const { return pic_name_; }
+  void SetPicName(const std::string& value) { pic_name_ = value; }
+
+  // Loads the picture file at `path` (a full path) and shows it fitted; a file that cannot be
+  // read raises the picture loader's error and leaves the panel as it was.
+  void LoadPicture(const std::string& path);
+  void FitPicture();
+
+  // The picture control inside the panel, hidden until a picture is loaded.
+  TImage* Image() const { return image_; }
+
+  // The picture control is ours, not the page's.
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+
+ private:
+  TImage* image_ = nullptr;
+  std::string pic_name_;
+};
+
+}  // namespace menu
