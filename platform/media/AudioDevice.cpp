@@ -6,7 +6,8 @@ namespace menu::media {
 
 namespace {
 
-std::int64_t MsToFrames(std::int64_t ms) { return ms * kMixRate / 1000; }
+// Rounded up, so that a position set in milliseconds reads back the same.
+std::int64_t MsToFrames(std::int64_t ms) { return (ms * kMixRate + 999) / 1000; }
 std::int32_t FramesToMs(std::int64_t frames) {
   return static_cast<std::int32_t>(frames * 1000 / kMixRate);
 }
