@@ -1,6 +1,6 @@
-// Loading a page of 300 mixed text elements into the player's main window, in-process. The
-// loader's own 50 ms of event handling is part of each load; the figure to read is
-// load_ms_without_wait.
+// Loading a page of 300 mixed elements (static, hot and multi-line texts, static and hot
+// pictures) into the player's main window, in-process. The loader's own 50 ms of event
+// handling is part of each load; the figure to read is load_ms_without_wait.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +9,29 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PictureFixtures.h"
 #include "platform/vcl/Application.h"
 #include "player/Main.h"
 
 namespace {
 
+// A picture's "Data" in text form: a 24 x 24 bitmap of one colour.
+std::string BitmapData(QRgb colour) {
+  QImage image(24, 24, QImage::Format_RGB32);
+  image.fill(colour);
+  const menu::pictures::Bytes data = menu::pictures::DataBlock(
+      "TBitmap", menu::pictures::SizePrefixed(menu::pictures::BmpFile(image)));
+  static const char* digits = "0123456789ABCDEF";
+  std::string out = "{";
+  for (std::uint8_t b : data) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out + "}";
+}
+
 std::string PageText() {
+  const std::string red = BitmapData(qRgb(255, 0, 0)), green = BitmapData(qRgb(0, 255, 0));
   std::string t =
       "object PCol0: TPanel\n  Tag = 2\nend\nobject PCol1: TPanel\n  Caption = 'big'\n"
       "  Color = clNavy\nend\nobject PCol2: TPanel\n  Color = clTeal\nend\n"
@@ -22,7 +39,7 @@ std::string PageText() {
   for (int i = 0; i < 300; ++i) {
     std::string n = std::to_string(i);
     std::string x = std::to_string(10 + (i % 20) * 30), y = std::to_string(10 + (i / 20) * 30);
-    switch (i % 3) {
+    switch (i % 5) {
       case 0:
         t += "object TLabel\n  Caption = 'TvdTextSimple'\nend\nobject S" + n +
              ": TvdTextSimple\n  Left = " + x + "\n  Top = " + y + "\n  Caption = 'Text " + n +
@@ -33,6 +50,17 @@ std::string PageText() {
         t += "object TLabel\n  Caption = 'TvdTextHot'\nend\nobject H" + n +
              ": TvdTextHot\n  Left = " + x + "\n  Top = " + y + "\n  Caption = 'Hot " + n +
              "'\n  Col1 = clYellow\n  Col2 = clRed\n  ToGo = 'big'\n  Sound2 = 'hover.wav'\nend\n";
+        break;
+      case 3:
+        t += "object TLabel\n  Caption = 'TvdImageSimple'\nend\nobject P" + n +
+             ": TvdImageSimple\n  Left = " + x + "\n  Top = " + y +
+             "\n  Width = 24\n  Height = 24\n  Picture.Data = " + red + "\nend\n";
+        break;
+      case 4:
+        t += "object TLabel\n  Caption = 'TvdImageHot'\nend\nobject I" + n +
+             ": TvdImageHot\n  Left = " + x + "\n  Top = " + y +
+             "\n  Width = 24\n  Height = 24\n  Picture.Data = " + red +
+             "\n  PictureMove.Data = " + green + "\n  ToGo = 'big'\nend\n";
         break;
       default:
         t += "object TLabel\n  Caption = 'TvdTextMultiline'\nend\nobject M" + n +
