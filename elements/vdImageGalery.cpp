@@ -163,7 +163,7 @@ void TvdImageGalery::ClearPictures() {
 }
 
 void TvdImageGalery::ShowEnlarged(TMegaImage* thumbnail) {
-  if (!run_mode_ || thumbnail == nullptr) return;
+  if (!run_mode_ || thumbnail == nullptr || large_ == nullptr) return;
   // The picture is read first: a file that is gone by now raises its error with the grid
   // still in place, instead of leaving an empty box with nothing to click.
   large_->SetAutoSize(true);
@@ -180,7 +180,7 @@ void TvdImageGalery::ShowEnlarged(TMegaImage* thumbnail) {
 }
 
 void TvdImageGalery::ShowThumbnails() {
-  if (!run_mode_) return;
+  if (!run_mode_ || large_ == nullptr) return;
   large_->Hide();
   VertScrollBar()->SetRange(saved_range_);
   VertScrollBar()->SetPosition(saved_position_);
