@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/media/SequencerDevice.h"
+#include "platform/media/VideoDevice.h"
 #include "platform/media/WaveDevice.h"
 #include "platform/system/Paths.h"
 
@@ -32,6 +33,11 @@ class Registry {
     kinds_[dtSequencer] = {{".MID", ".RMI"}, [](const MediaOpenRequest& r) {
                              return media::OpenSequencerDevice(r.path);
                            }};
+    auto video = [](const MediaOpenRequest& r) { return media::OpenVideoDevice(r); };
+    kinds_[dtAVIVideo] = {{".AVI"}, video};
+    kinds_[dtDigitalVideo] = {
+        {".MPG", ".MPEG", ".MP4", ".M4V", ".MOV", ".WMV", ".ASF", ".MKV", ".WEBM", ".FLV", ".OGV"},
+        video};
   }
   void Register(TMPDeviceTypes type, std::vector<std::string> extensions,
                 MediaDeviceFactory factory) {

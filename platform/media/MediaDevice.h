@@ -1,6 +1,6 @@
 #pragma once
-// The devices behind TMediaPlayer: one opened medium each (a WAV sound, a MIDI sequence, later
-// a video), chosen by the device type or, automatically, by the file's extension. Positions
+// The devices behind TMediaPlayer: one opened medium each (a WAV sound, a MIDI sequence, a
+// video), chosen by the device type or, automatically, by the file's extension. Positions
 // and lengths are milliseconds.
 
 #include <cstdint>
@@ -57,9 +57,13 @@ inline constexpr std::string_view kNoSoundFont =
 inline constexpr std::string_view kBadSoundFont =
     "MIDI files cannot be played: the sound font \"%s\" cannot be loaded";
 inline constexpr std::string_view kSynthFailed = "MIDI files cannot be played: %s";
+inline constexpr std::string_view kNotVideo = "\"%s\" is not a video file that can be played: %s";
+inline constexpr std::string_view kUnsupportedVideo =
+    "\"%s\" has a video format that cannot be played: %s";
 }  // namespace mcimsg
 
-// One opened medium. Every call comes from the user-interface thread.
+// One opened medium. Every call comes from the user-interface thread. Positions are
+// milliseconds; the media player turns them into frames for devices with a frame rate.
 class TMediaDevice {
  public:
   virtual ~TMediaDevice() = default;
@@ -77,6 +81,8 @@ class TMediaDevice {
   virtual std::int32_t Length() const = 0;
   // mpStopped (also at the end), mpPlaying or mpPaused.
   virtual TMPModes Mode() const = 0;
+  // Pictures a second for devices that count frames (video); 0 for the others.
+  virtual double FrameRate() const { return 0; }
   // Video devices draw into a window, in a rectangle of its client area; others ignore both.
   virtual void SetDisplay(TWinControl* /*display*/) {}
   virtual void SetDisplayRect(const TRect& /*rect*/) {}
@@ -94,8 +100,8 @@ using MediaDeviceFactory =
     std::function<std::unique_ptr<TMediaDevice>(const MediaOpenRequest& request)>;
 
 // Makes a device type known, with the extensions (".WAV", compared without regard to case)
-// that automatic selection gives it. The WAV and MIDI devices are known from the start; the
-// video element adds its own. Registering a type again replaces it.
+// that automatic selection gives it. The WAV, MIDI and video devices are known from the start.
+// Registering a type again replaces it.
 void RegisterMediaDevice(TMPDeviceTypes type, std::vector<std::string> extensions,
                          MediaDeviceFactory factory);
 // The type automatic selection picks for a file, or dtAutoSelect when none fits.

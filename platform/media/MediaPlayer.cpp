@@ -1,7 +1,9 @@
 #include "platform/media/MediaPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "classbuilder.h"
 #include "platform/system/Paths.h"
@@ -211,6 +213,7 @@ void TMediaPlayer::Open() {
   request.display = display_;
   request.display_rect = display_rect_;
   device_ = OpenMediaDevice(device_type_, request);
+  time_format_ = device_->FrameRate() > 0 ? tfFrames : tfMilliseconds;
   Invalidate();
 }
 
@@ -263,14 +266,38 @@ void TMediaPlayer::Previous() {
   device_->Seek(0);
 }
 
-void TMediaPlayer::SetPosition(std::int32_t ms) {
-  RequireOpen();
-  device_->Seek(ms);
+void TMediaPlayer::SetTimeFormat(TMPTimeFormats format) {
+  if (format == tfMilliseconds ||
+      (format == tfFrames && device_ != nullptr && device_->FrameRate() > 0)) {
+    time_format_ = format;
+  }
 }
 
-std::int32_t TMediaPlayer::Position() const { return device_ != nullptr ? device_->Position() : 0; }
+std::int32_t TMediaPlayer::ToUnits(std::int32_t ms) const {
+  if (time_format_ != tfFrames || device_ == nullptr || device_->FrameRate() <= 0) return ms;
+  // The frame showing at `ms`.
+  return static_cast<std::int32_t>(std::floor(ms * device_->FrameRate() / 1000.0 + 1e-6));
+}
 
-std::int32_t TMediaPlayer::Length() const { return device_ != nullptr ? device_->Length() : 0; }
+std::int32_t TMediaPlayer::FromUnits(std::int32_t units) const {
+  if (time_format_ != tfFrames || device_ == nullptr || device_->FrameRate() <= 0) return units;
+  // The first millisecond of that frame, so that the position reads back as the same frame.
+  const double ms = std::ceil(units * 1000.0 / device_->FrameRate() - 1e-6);
+  return static_cast<std::int32_t>(std::clamp(ms, -2147483648.0, 2147483647.0));
+}
+
+void TMediaPlayer::SetPosition(std::int32_t position) {
+  RequireOpen();
+  device_->Seek(FromUnits(position));
+}
+
+std::int32_t TMediaPlayer::Position() const {
+  return device_ != nullptr ? ToUnits(device_->Position()) : 0;
+}
+
+std::int32_t TMediaPlayer::Length() const {
+  return device_ != nullptr ? ToUnits(device_->Length()) : 0;
+}
 
 TMPModes TMediaPlayer::Mode() const { return device_ != nullptr ? device_->Mode() : mpNotReady; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // TMediaPlayer: the MCI-style media player control. It opens the file named by FileName with
-// the device its type or extension chooses (WAV, MIDI; video devices register themselves),
-// plays from the current position, pauses and resumes, stops, seeks and closes, and reports
-// position and length in milliseconds. With AutoRewind a play request at the end of the
+// the device its type or extension chooses (WAV, MIDI, video), plays from the current
+// position, pauses and resumes, stops, seeks and closes, and reports position and length in
+// its TimeFormat: milliseconds for sounds, frames for videos (each device's own unit, as MCI
+// devices have), changeable after opening. With AutoRewind a play request at the end of the
 // medium starts again from the beginning. As a control it shows a bar of buttons (play, pause,
 // stop, next, previous, step, back, record, eject); programs usually keep it hidden.
 
@@ -25,6 +26,19 @@ enum TMPBtnType : int {
   btBack,
   btRecord,
   btEject
+};
+enum TMPTimeFormats : int {
+  tfMilliseconds,
+  tfHMS,
+  tfMSF,
+  tfFrames,
+  tfSMPTE24,
+  tfSMPTE25,
+  tfSMPTE30,
+  tfSMPTE30Drop,
+  tfBytes,
+  tfSamples,
+  tfTMSF
 };
 using TButtonSet = std::uint32_t;  // bit n = the button with ordinal n
 inline constexpr TButtonSet kAllButtons = 0x1FF;
@@ -79,10 +93,15 @@ class TMediaPlayer : public TCustomControl {
   // Where a video device draws in Display (empty: the whole client area).
   TRect DisplayRect() const { return display_rect_; }
   void SetDisplayRect(const TRect& rect);
-  // Milliseconds; 0 while no device is open.
+  // The unit of Position, Length and SetPosition. Opening takes the device's own: frames for
+  // a device with a frame rate (video), else milliseconds. Only those two are kept; setting
+  // frames for a device without a frame rate, or any other format, changes nothing.
+  TMPTimeFormats TimeFormat() const { return time_format_; }
+  void SetTimeFormat(TMPTimeFormats format);
+  // In TimeFormat; 0 while no device is open.
   std::int32_t Position() const;
   // Moves there (a playing device stops, as MCI seeking does).
-  void SetPosition(std::int32_t ms);
+  void SetPosition(std::int32_t position);
   std::int32_t Length() const;
   std::int32_t Start() const { return 0; }
   // mpNotReady while no device is open; otherwise mpStopped, mpPlaying or mpPaused.
@@ -121,6 +140,9 @@ class TMediaPlayer : public TCustomControl {
 
  private:
   void RequireOpen() const;
+  // Between the device's milliseconds and TimeFormat.
+  std::int32_t ToUnits(std::int32_t ms) const;
+  std::int32_t FromUnits(std::int32_t units) const;
   void ClickButton(TMPBtnType button);
 
   bool auto_enable_ = true;
@@ -135,6 +157,7 @@ class TMediaPlayer : public TCustomControl {
   std::string file_name_;
   bool shareable_ = false;
   std::unique_ptr<TMediaDevice> device_;
+  TMPTimeFormats time_format_ = tfMilliseconds;
   int pressed_button_ = -1;
 };
 
