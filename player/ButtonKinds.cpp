@@ -1,7 +1,10 @@
 // How the page loader makes drawn and picture buttons, and their pointer feedback.
+#include <ostream>
+
 #include "classregistry.h"
 #include "elements/vdButtonClassic.h"
 #include "elements/vdButtonImage.h"
+#include "player/Headless.h"
 #include "player/Main.h"
 
 namespace menu {
@@ -12,6 +15,15 @@ constexpr TColor kNoColor = 0x1FFFFFFF;  // clNone
 
 // An image of width 0 means the button has no such state.
 bool HasImage(const TBitmap* image) { return image->Width() > 0; }
+
+const char* Json(bool v) { return v ? "true" : "false"; }
+
+// The run-time state a hot button is in, for the headless dump.
+void DumpState(const TControl& c, std::ostream& out) {
+  out << ",\"color\":" << c.Color() << ",\"textCol2\":" << c.TextCol2
+      << ",\"move1\":" << Json(c.Move1) << ",\"move2\":" << Json(c.Move2)
+      << ",\"moveColFixed\":" << Json(c.MoveColFixed) << ",\"freeze\":" << Json(c.Freeze);
+}
 
 }  // namespace
 
@@ -93,6 +105,12 @@ void TMainForm::RegisterButtonKinds() {
                                       if (HasImage(b.ImageMove())) b.SetImage(b.ImageTemp());
                                       b.Freeze = true;
                                     }});
+
+  AddDumpFields("TvdButtonClassic", [](const TControl& c, std::ostream& out) {
+    DumpState(c, out);
+    out << ",\"roundRectBias\":" << static_cast<const TvdButtonClassic&>(c).RoundRectBias();
+  });
+  AddDumpFields("TvdButtonImage", DumpState);
 }
 
 }  // namespace menu

@@ -59,6 +59,14 @@ QRegion RegionOfAlpha(const QImage& face) {
   return region;
 }
 
+// A face larger than this is not drawn (nor hit): a damaged page may give any size, and the
+// face is drawn off screen a pixel at a time.
+constexpr std::int64_t kMaxFacePixels = 4096ll * 4096;
+
+bool Drawable(int w, int h) {
+  return w > 0 && h > 0 && static_cast<std::int64_t>(w) * h <= kMaxFacePixels;
+}
+
 QImage NewFace(int w, int h) {
   QImage face(w, h, QImage::Format_ARGB32_Premultiplied);
   face.fill(Qt::transparent);
@@ -418,7 +426,7 @@ void TfcCustomBitBtn::ShapeChanged() {
 const QRegion& TfcCustomBitBtn::ShapeRegion() const {
   int index = ShapeFollowsDown() && DrawnDown() ? 1 : 0;
   if (!region_[index]) {
-    QImage face = Width() > 0 && Height() > 0 ? DrawFace(index == 1) : QImage();
+    QImage face = Drawable(Width(), Height()) ? DrawFace(index == 1) : QImage();
     region_[index] = std::make_unique<QRegion>(RegionOfAlpha(face));
   }
   return *region_[index];
@@ -446,7 +454,7 @@ void TfcCustomBitBtn::WidgetCreated() {
 }
 
 QImage TfcCustomBitBtn::FaceImage() const {
-  if (Width() <= 0 || Height() <= 0) return {};
+  if (!Drawable(Width(), Height())) return {};
   bool down = DrawnDown();
   QImage face = DrawFace(down);
   if (face.isNull()) return face;
@@ -754,6 +762,7 @@ void TfcShapeBtn::FillShape(QImage& image, TfcShapeType shape, const std::vector
 
 QImage TfcShapeBtn::DrawFace(bool down) const {
   int w = Width(), h = Height();
+  if (!Drawable(w, h)) return {};
   TfcShapeType shape = shape_;
   std::vector<TPoint> points;
   if (shape != TfcShapeType::bsEllipse && shape != TfcShapeType::bsRoundRect) {
@@ -915,6 +924,7 @@ void TfcImageBtn::SetExtImageDown(TComponent* v) {
 
 QImage TfcImageBtn::DrawFace(bool down) const {
   int w = Width(), h = Height();
+  if (!Drawable(w, h)) return {};
   QImage face = NewFace(w, h);
   if (image_->Empty()) {
     // No picture yet: a dash-dot frame on the button face colour.

@@ -85,8 +85,19 @@ TEST(ButtonElements, AClassicButtonTakesItsHoverAndPressColoursAndGoesBack) {
   RunResult r =
       Script(p, "shot " + shot("rest.png") + "\nmove 80 50\nshot " + shot("hover.png") +
                     "\ndown 80 50\nshot " + shot("pressed.png") + "\nup 80 50\nshot " +
-                    shot("released.png") + "\nmove 190 95\nshot " + shot("left.png") + "\n");
+                    shot("released.png") + "\nmove 190 95\nshot " + shot("left.png") + "\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
+  // Back at rest: the normal colour saved, hover sound re-armed, not pressed; the page
+  // stores no corner bias, so the constructed 25 stays.
+  std::string button;
+  for (const auto& line : r.lines) {
+    if (Field(line, "class") == "TvdButtonClassic") button = line;
+  }
+  EXPECT_EQ(Field(button, "color"), "65280");
+  EXPECT_EQ(Field(button, "textCol2"), "65280");
+  EXPECT_EQ(Field(button, "move1"), "true");
+  EXPECT_EQ(Field(button, "move2"), "false");
+  EXPECT_EQ(Field(button, "roundRectBias"), "25");
   struct Expect {
     const char* file;
     unsigned centre;

@@ -188,6 +188,18 @@ TEST(fcShapeBtn, CustomPointListsTakeExpressionsAndFallBackToARectangle) {
   }
 }
 
+TEST(fcShapeBtn, AHugeButtonFromADamagedPageDrawsNothingAndTakesNoPointer) {
+  for (Shape shape : {Shape::bsRect, Shape::bsEllipse}) {
+    auto b = ShapeButton(shape, Turn::soUp, 100000, 100000);
+    EXPECT_TRUE(b->FaceImage().isNull());
+    EXPECT_FALSE(b->HitTest(10, 10));
+  }
+  TfcImageBtn picture(nullptr);
+  picture.SetBounds(0, 0, 70000, 70000);
+  EXPECT_TRUE(picture.FaceImage().isNull());
+  EXPECT_FALSE(picture.HitTest(0, 0));
+}
+
 TEST(fcShapeBtn, ConstructionDiffersFromTheDeclaredDefaults) {
   RegisterStreamClasses({&TfcShapeBtn::StaticClassInfo()});
   TfcShapeBtn src(nullptr);
