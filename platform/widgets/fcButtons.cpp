@@ -76,13 +76,17 @@ QImage NewFace(int w, int h) {
 // ---- custom point expressions: integers, WIDTH, HEIGHT, + - * / and brackets
 
 class PointExpr {
+  static constexpr long long kLimit = 1000000000;  // every partial result stays within this
+  static constexpr int kMaxDepth = 64;             // brackets and signs
+
  public:
   PointExpr(std::string_view text, int w, int h) : text_(text), w_(w), h_(h) {}
   int Value() {
     long long v = Sum();
     Skip();
     if (pos_ != text_.size()) Fail();
-    return static_cast<int>(std::clamp<long long>(v, -1000000, 1000000));
+    // Points stay in the coordinate range of the drawing system.
+    return static_cast<int>(std::clamp<long long>(v, -32767, 32767));
   }
 
  private:
@@ -97,7 +101,7 @@ class PointExpr {
       if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
         char op = text_[pos_++];
         long long r = Product();
-        v = op == '+' ? v + r : v - r;
+        v = std::clamp<long long>(op == '+' ? v + r : v - r, -kLimit, kLimit);
       } else {
         return v;
       }
@@ -111,8 +115,7 @@ class PointExpr {
         char op = text_[pos_++];
         long long r = Unary();
         if (op == '/' && r == 0) Fail();
-        v = op == '*' ? v * r : v / r;
-        v = std::clamp<long long>(v, -1000000000, 1000000000);
+        v = std::clamp<long long>(op == '*' ? v * r : v / r, -kLimit, kLimit);
       } else {
         return v;
       }
@@ -122,7 +125,9 @@ class PointExpr {
     Skip();
     if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) {
       bool neg = text_[pos_++] == '-';
+      if (++depth_ > kMaxDepth) Fail();
       long long v = Unary();
+      --depth_;
       return neg ? -v : v;
     }
     return Primary();
@@ -132,7 +137,7 @@ class PointExpr {
     if (pos_ >= text_.size()) Fail();
     if (text_[pos_] == '(') {
       ++pos_;
-      if (++depth_ > 32) Fail();
+      if (++depth_ > kMaxDepth) Fail();
       long long v = Sum();
       --depth_;
       Skip();
@@ -143,7 +148,7 @@ class PointExpr {
     if (std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
       long long v = 0;
       while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-        v = std::min<long long>(v * 10 + (text_[pos_++] - '0'), 1000000000);
+        v = std::min<long long>(v * 10 + (text_[pos_++] - '0'), kLimit);
       }
       return v;
     }

@@ -161,6 +161,11 @@ TEST(fcShapeBtn, CustomPointListsTakeExpressionsAndFallBackToARectangle) {
       {{"0, 0", "50 50", "0, 49"}, {}, true},
       {{"0, 0", "WIDTH/0, 1", "0, 49"}, {}, true},
       {{"0, 0", "WIDE, 1", "0, 49"}, {}, true},
+      {{"0, 0", std::string(100000, '-') + "1, 1", "0, 49"}, {}, true},
+      {{"0, 0", std::string(100000, '(') + "1, 1", "0, 49"}, {}, true},
+      {{"0, 0", "99999999999 * 99999999999 * (1000000000+1000000000), HEIGHT", "0, HEIGHT"},
+       {{0, 0}, {32767, 49}, {0, 49}, {0, 0}},
+       false},
   };
   for (const Case& c : cases) {
     auto b = ShapeButton(Shape::bsCustom, Turn::soUp, 100, 50);
@@ -168,7 +173,7 @@ TEST(fcShapeBtn, CustomPointListsTakeExpressionsAndFallBackToARectangle) {
     if (c.malformed) {
       try {
         b->ShapePoints();
-        ADD_FAILURE() << c.lines[1];
+        ADD_FAILURE() << c.lines[1].substr(0, 20);
       } catch (const Exception& e) {
         EXPECT_EQ(e.what(), std::string(kInvalidCustomPoints));
       }
@@ -184,6 +189,9 @@ TEST(fcShapeBtn, CustomPointListsTakeExpressionsAndFallBackToARectangle) {
     } else {
       EXPECT_EQ(b->ShapePoints(), c.points) << c.lines[1];
       EXPECT_EQ(b->HitTest(30, 10), !c.points.empty()) << c.lines[1];
+      if (c.points.size() == 4 && c.points[1].X < 1000) {
+        EXPECT_FALSE(b->HitTest(95, 45)) << c.lines[1];
+      }
     }
   }
 }
