@@ -144,7 +144,7 @@ void TvdPlayerVideo::LoadGlyph(std::string_view name) { PlayButton->SetGlyph(Gly
 void TvdPlayerVideo::LayoutVideo() {
   const TRect area = VideoArea();
   Cover->SetBounds(area.Left, area.Top, area.Width(), area.Height());
-  Cover->SetVisible(!FRun);
+  Cover->SetVisible(!FRun || !played_);
   const int button_top = area.Height() + 10;
   PlayButton->SetBounds(PlayButton->Left(), button_top, PlayButton->Width(), PlayButton->Height());
   ProgressBar->SetBounds(ProgressBar->Left(), button_top, Width() - kBarLeft - kMargin,
@@ -174,6 +174,7 @@ void TvdPlayerVideo::TogglePlay(TPersistent*) {
   } else {
     MediaPlayer->Play();
     playing_ = true;
+    played_ = true;
     LayoutVideo();
     Cover->Hide();
     MediaPlayer->SetDisplayRect(VideoArea());

@@ -42,7 +42,8 @@ class TvdPlayerVideo : public TPanel {
   // (5, 5, width - 10, height - 30) as left, top, width, height.
   TRect VideoArea() const;
 
-  // Places the inner controls.
+  // Places the inner controls. The cover stays over the video area until the first play
+  // (always without the run flag).
   void LayoutVideo();
   // Opens the file at `path` (a file-system path); the media layer's failure goes to the
   // caller.
@@ -65,6 +66,7 @@ class TvdPlayerVideo : public TPanel {
 
   std::string video_file_;
   bool playing_ = false;
+  bool played_ = false;  // played at least once: the cover has gone for good
 };
 
 // The bar position that a press at `x` on a bar `width` pixels wide with maximum `max`

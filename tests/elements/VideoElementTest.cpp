@@ -112,13 +112,13 @@ TEST(VideoElement, LayoutFollowsTheElementSize) {
   }
 }
 
-TEST(VideoElement, TheRunFlagDecidesWhetherTheCoverStays) {
+TEST(VideoElement, TheCoverStaysUntilTheFirstPlay) {
   Scene scene;
-  TvdPlayerVideo* video = scene.Video(400, 300, false);
+  TvdPlayerVideo* video = scene.Video(400, 300, true);
   EXPECT_TRUE(video->Cover->Visible());
-  video->FRun = true;
+  video->FRun = false;
   video->LayoutVideo();
-  EXPECT_FALSE(video->Cover->Visible());
+  EXPECT_TRUE(video->Cover->Visible());
 }
 
 TEST(VideoElement, GlyphsAreTheirOwnSizeWithTheKeyColourBottomLeft) {
@@ -185,6 +185,7 @@ class VideoWithMedium : public ::testing::Test {
 
 TEST_F(VideoWithMedium, OpeningShowsTheBarWithTheLengthAndSeeksToOne) {
   EXPECT_EQ(video_->VideoFile(), wav_);
+  EXPECT_TRUE(video_->Cover->Visible());  // opened but never played
   EXPECT_TRUE(video_->MediaPlayer->IsOpen());
   EXPECT_TRUE(video_->ProgressBar->Visible());
   EXPECT_EQ(video_->ProgressBar->Max(), 2000);
@@ -207,6 +208,10 @@ TEST_F(VideoWithMedium, ThePlayButtonTogglesBetweenPlayingAndPaused) {
   EXPECT_FALSE(video_->StepTimer->Enabled());
   video_->TogglePlay(video_->PlayButton);  // goes on from the pause
   EXPECT_EQ(video_->MediaPlayer->Mode(), mpPlaying);
+  // Once played, laying out again keeps the cover away.
+  video_->TogglePlay(video_->PlayButton);
+  video_->LayoutVideo();
+  EXPECT_FALSE(video_->Cover->Visible());
 }
 
 TEST_F(VideoWithMedium, ABarPressSeeksToTheShareOfTheMaximum) {

@@ -1,6 +1,8 @@
 // The video element in the player: where the loader places it, what a page with a missing
 // video shows, and playing a real small video.
 #include <QImage>
+#include <cstdint>
+#include <functional>
 
 #include "PlayerRun.h"
 
@@ -41,6 +43,83 @@ QImage Shot(const Project& p, const std::string& name) {
 }
 
 unsigned Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+// An uncompressed AVI (24-bit bottom-up pictures, no sound): `frames` pictures of `width` x
+// `height` at `fps`, each filled with the colour `colour(frame)` (0xRRGGBB).
+std::string RawAvi(int width, int height, int fps, int frames,
+                   const std::function<std::uint32_t(int)>& colour) {
+  std::string out;
+  auto u32 = [](std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [](std::string& s, std::uint32_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto chunk = [&](const std::string& id, const std::string& body) {
+    std::string c = id;
+    u32(c, static_cast<std::uint32_t>(body.size()));
+    c += body;
+    if (body.size() % 2 != 0) c.push_back('\0');
+    return c;
+  };
+  auto list = [&](const std::string& type, const std::string& body) {
+    return chunk("LIST", type + body);
+  };
+  const std::uint32_t row = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+  const std::uint32_t image = row * static_cast<std::uint32_t>(height);
+  std::string avih;
+  for (std::uint32_t v :
+       {1000000u / static_cast<std::uint32_t>(fps), image * fps, 0u, 0x10u,
+        static_cast<std::uint32_t>(frames), 0u, 1u, image, static_cast<std::uint32_t>(width),
+        static_cast<std::uint32_t>(height), 0u, 0u, 0u, 0u}) {
+    u32(avih, v);
+  }
+  std::string strh = "vidsDIB ";
+  u32(strh, 0);  // flags
+  u16(strh, 0);  // priority
+  u16(strh, 0);  // language
+  for (std::uint32_t v : {0u, 1u, static_cast<std::uint32_t>(fps), 0u,
+                          static_cast<std::uint32_t>(frames), image, 0xFFFFFFFFu, 0u}) {
+    u32(strh, v);
+  }
+  for (std::uint32_t v :
+       {0u, 0u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) {
+    u16(strh, v);
+  }
+  std::string strf;
+  u32(strf, 40);
+  u32(strf, static_cast<std::uint32_t>(width));
+  u32(strf, static_cast<std::uint32_t>(height));
+  u16(strf, 1);
+  u16(strf, 24);
+  for (std::uint32_t v : {0u, image, 0u, 0u, 0u, 0u}) u32(strf, v);
+  const std::string hdrl =
+      list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
+  std::string movi, idx;
+  for (int f = 0; f < frames; ++f) {
+    const std::uint32_t c = colour(f);
+    std::string pixels(image, '\0');
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::size_t at = y * row + static_cast<std::size_t>(x) * 3;
+        pixels[at] = static_cast<char>(c & 0xFF);
+        pixels[at + 1] = static_cast<char>((c >> 8) & 0xFF);
+        pixels[at + 2] = static_cast<char>((c >> 16) & 0xFF);
+      }
+    }
+    idx += "00db";
+    u32(idx, 0x10);  // key frame
+    u32(idx, static_cast<std::uint32_t>(4 + movi.size()));
+    u32(idx, image);
+    movi += chunk("00db", pixels);
+  }
+  const std::string body = hdrl + list("movi", movi) + chunk("idx1", idx);
+  out = "RIFF";
+  u32(out, static_cast<std::uint32_t>(4 + body.size()));
+  out += "AVI " + body;
+  return out;
+}
 
 std::string VideoLine(const RunResult& r) {
   for (const auto& line : r.lines) {
@@ -91,6 +170,49 @@ TEST(Video, AMissingVideoShowsABlackAreaAndAButtonThatDoesNothing) {
   for (auto [x, y] : {std::pair{25, 35}, {214, 154}, {120, 90}}) {
     EXPECT_EQ(Rgb(img, x, y), 0u) << x << "," << y;
   }
+}
+
+TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
+  Project p("video_play");
+  p.Write("Pages/data.pll", kProject);
+  // Three seconds: green, then blue from the second second on.
+  p.Write("Pages/Clip.avi",
+          RawAvi(32, 24, 10, 30, [](int f) { return f < 10 ? 0x00FF00u : 0x0000FFu; }));
+  p.Page("start", HeaderRecords("start") + VideoRecords(20, 30, "clip.avi"));
+  auto file = [&](const char* name) { return (p.Dir() / name).string(); };
+  // The play button lies at (5, height - 20) inside the element, the bar at (26, height - 20).
+  p.Write("script.txt", "shot " + file("before.png") + "\ndump\nclick 30 165\nwait 400\nshot " +
+                            file("playing.png") + "\ndump\nclick 30 165\nwait 100\ndump\n" +
+                            "click 211 168\nwait 300\nshot " + file("sought.png") + "\ndump\n");
+  RunResult r = RunPlayer("--trace --script " + file("script.txt") + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  for (const auto& line : r.lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+  std::vector<std::string> dumps;
+  for (const auto& line : r.lines) {
+    if (line.find("\"class\":\"TvdPlayerVideo\"") != std::string::npos) dumps.push_back(line);
+  }
+  ASSERT_EQ(dumps.size(), 4u) << r.out;
+  // Opened, covered, the bar counting the 30 frames.
+  EXPECT_EQ(Field(dumps[0], "open"), "true");
+  EXPECT_EQ(Field(dumps[0], "covered"), "true");
+  EXPECT_EQ(Field(dumps[0], "max"), "30");
+  EXPECT_EQ(Field(dumps[0], "playing"), "false");
+  QImage before(QString::fromStdString(file("before.png")));
+  EXPECT_EQ(Rgb(before, 120, 90), 0u);
+  // Playing: the cover is gone and the pictures show; the bar follows.
+  EXPECT_EQ(Field(dumps[1], "playing"), "true");
+  EXPECT_EQ(Field(dumps[1], "covered"), "false");
+  EXPECT_GT(std::stoi(Field(dumps[1], "bar")), 0);
+  QImage playing(QString::fromStdString(file("playing.png")));
+  EXPECT_EQ(Rgb(playing, 120, 90), 0x00FF00u);
+  EXPECT_EQ(Rgb(playing, 25, 35), 0x00FF00u);  // the area's corners
+  EXPECT_EQ(Rgb(playing, 214, 154), 0x00FF00u);
+  // The second click pauses.
+  EXPECT_EQ(Field(dumps[2], "playing"), "false");
+  // A press near the end of the bar (169 wide, 30 frames) seeks there: x 165 is frame 29.
+  EXPECT_EQ(Field(dumps[3], "bar"), "29");
+  QImage sought(QString::fromStdString(file("sought.png")));
+  EXPECT_EQ(Rgb(sought, 120, 90), 0x0000FFu);
 }
 
 }  // namespace
