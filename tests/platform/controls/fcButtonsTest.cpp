@@ -145,6 +145,74 @@ TEST(fcShapeBtn, AFlatButtonShowsItsEdgesOnlyUnderThePointer) {
   EXPECT_EQ(At(b->FaceImage(), 20, 0), Rgb(clBtnFace));
 }
 
+struct Box {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  int count = 0;
+};
+Box Find(const QImage& face, TColor colour) {
+  Box b;
+  for (int y = 0; y < face.height(); ++y) {
+    for (int x = 0; x < face.width(); ++x) {
+      if (!Opaque(face, x, y) || At(face, x, y) != Rgb(colour)) continue;
+      b.left = std::min(b.left, x);
+      b.top = std::min(b.top, y);
+      b.right = std::max(b.right, x);
+      b.bottom = std::max(b.bottom, y);
+      ++b.count;
+    }
+  }
+  return b;
+}
+
+std::unique_ptr<TfcShapeBtn> CaptionButton() {
+  auto b = ShapeButton(Shape::bsRect, Turn::soUp, 100, 60);
+  b->SetCaption("W&g");
+  b->Font()->SetName("Arial");
+  b->Font()->SetHeight(-16);
+  b->Font()->SetColor(clBlue);
+  b->TextOptions()->SetAlignment(taCenter);
+  b->TextOptions()->SetVAlignment(vaVCenter);
+  return b;
+}
+
+TEST(fcShapeBtn, TheCaptionIsPlacedByItsOptionsAndSinksOnePixelWhilePressed) {
+  auto b = CaptionButton();
+  QImage up = b->FaceImage();
+  Box text = Find(up, clBlue);
+  ASSERT_GT(text.count, 20);
+  EXPECT_NEAR((text.left + text.right) / 2.0, 49.5, 2.0);
+  EXPECT_NEAR((text.top + text.bottom) / 2.0, 29.5, 4.0);
+  b->SetDown(true);
+  QImage down = b->FaceImage();
+  for (int y = 3; y < 56; ++y) {
+    for (int x = 3; x < 96; ++x) {
+      ASSERT_EQ(At(up, x, y) == Rgb(clBlue), At(down, x + 1, y + 1) == Rgb(clBlue))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(fcShapeBtn, AGlyphAboveTheCaptionIsCentredWithoutItsKeyColour) {
+  auto b = CaptionButton();
+  TBitmap glyph(10, 10);
+  glyph.Canvas().SetBrushColor(clLime);
+  glyph.Canvas().FillRect(Rect(0, 0, 10, 10));
+  glyph.Canvas().SetPixel(0, 9, clFuchsia);  // the key: the bottom-left colour
+  glyph.Changed();
+  b->SetGlyph(&glyph);
+  b->SetLayout(TButtonLayout::blGlyphTop);
+  QImage face = b->FaceImage();
+  Box g = Find(face, clLime);
+  Box text = Find(face, clBlue);
+  EXPECT_EQ(g.count, 99);
+  EXPECT_EQ(Find(face, clFuchsia).count, 0);
+  EXPECT_EQ(g.left, 45);
+  EXPECT_EQ(g.right, 54);
+  // Glyph, spacing 4, then the caption, the whole block centred in the height.
+  EXPECT_LT(g.bottom + 4, text.top + 1);
+  EXPECT_NEAR((g.top + text.bottom) / 2.0, 29.5, 4.0);
+}
+
 TEST(fcShapeBtn, CustomPointListsTakeExpressionsAndFallBackToARectangle) {
   struct Case {
     std::vector<std::string> lines;
