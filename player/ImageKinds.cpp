@@ -58,9 +58,10 @@ void TMainForm::RegisterImageKinds() {
                   [](TControl& c) {
                     TImage& image = AsImage(c);
                     if (!Has(image.PictureMove())) return;
-                    // The normal picture is saved only while it is the one on show: an element
-                    // pressed before the pointer first moved over it shows its press picture.
-                    if (!c.MoveColFixed && !c.Move2) {
+                    // The normal picture is saved only while it is the one on show (neither
+                    // pressed nor hovered): an element pressed before the pointer first moved
+                    // over it shows its press picture, and after that its hover picture.
+                    if (!c.MoveColFixed && !c.Move2 && c.Freeze) {
                       image.SetPictureTemp(image.Picture());
                       c.MoveColFixed = true;
                     }
@@ -86,6 +87,7 @@ void TMainForm::RegisterImageKinds() {
                     TImage& image = AsImage(c);
                     const bool hover = c.Move2 && Has(image.PictureMove());
                     ShowPicture(image, hover ? image.PictureMove() : image.PictureTemp());
+                    if (hover) c.Freeze = false;  // the hover picture is on show now
                     c.Move2 = false;
                   },
               .leave =

@@ -163,12 +163,13 @@ TEST(ImageElements, AHotPicturePressedBeforeThePointerMovedKeepsItsNormalPicture
   p.Write("Pages/data.pll", kProject);
   p.Page("A", Page(HotPicture("  PictureMove.Data = " + kBlueData +
                               "\n  PictureDown.Data = " + kGreenData + "\n  ToGo = 'A'\n")));
-  // The press comes first, then a move while the button is still down.
+  // The press comes first, then moves while the button is down and after it came up.
   ShotRun r = Script(p,
                      "down 15 15\nshot pressed\nmove 16 16\nshot moved\nup 16 16\n"
-                     "shot released\nmove 190 90\nshot left\n");
+                     "shot released\nmove 17 17\nshot hover\nmove 190 90\nshot left\n"
+                     "move 15 15\nshot again\nmove 190 90\nshot left2\n");
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
-  EXPECT_EQ(r.colours, (std::vector<unsigned>{kGreen, kGreen, kBlue, kRed}));
+  EXPECT_EQ(r.colours, (std::vector<unsigned>{kGreen, kGreen, kBlue, kBlue, kRed, kBlue, kRed}));
 }
 
 TEST(ImageElements, AStaticPictureIsShownAndIgnoresThePointer) {
