@@ -424,8 +424,14 @@ void TfcCustomBitBtn::SetBounds(int left, int top, int width, int height) {
 void TfcCustomBitBtn::ShapeChanged() {
   region_[0].reset();
   region_[1].reset();
-  ApplyMask();
+  // While a page record is read the outline is made once, at the end.
+  if (!HasState(csLoading)) ApplyMask();
   Invalidate();
+}
+
+void TfcCustomBitBtn::ObjectLoaded() {
+  TCustomControl::ObjectLoaded();
+  ShapeChanged();
 }
 
 const QRegion& TfcCustomBitBtn::ShapeRegion() const {

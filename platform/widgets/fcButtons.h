@@ -210,6 +210,7 @@ class TfcCustomBitBtn : public TCustomControl {
   void MouseEnter() override;
   void MouseLeave() override;
   void DefineExtraProperties(TFiler& filer) override;
+  void ObjectLoaded() override;
 
  protected:
   // The face before the caption (ARGB, alpha 0 where cut away) of a button drawn down or not.
