@@ -400,11 +400,6 @@ void TfcCustomBitBtn::SetDefault(bool v) {
   Invalidate();
 }
 
-void TfcCustomBitBtn::ColorChanged() {
-  TCustomControl::ColorChanged();
-  ShapeChanged();
-}
-
 void TfcCustomBitBtn::FontChanged() {
   TCustomControl::FontChanged();
   Invalidate();

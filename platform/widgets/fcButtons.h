@@ -223,7 +223,6 @@ class TfcCustomBitBtn : public TCustomControl {
   void DrawCaption(TCanvas& canvas, bool down) const;
   void WidgetCreated() override;
   void CaptionChanged() override { Invalidate(); }
-  void ColorChanged() override;
   void FontChanged() override;
   void EnabledChanged() override;
 
