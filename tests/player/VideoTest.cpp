@@ -172,6 +172,29 @@ TEST(Video, AMissingVideoShowsABlackAreaAndAButtonThatDoesNothing) {
   }
 }
 
+TEST(Video, ADamagedVideoIsReportedOnceAndThePageGoesOn) {
+  Project p("video_damaged");
+  p.Write("Pages/data.pll", kProject);
+  p.Write("Pages/bad.avi", std::string(4000, 'Z'));
+  p.Page("start", HeaderRecords("start") + VideoRecords(20, 30, "bad.avi") +
+                      "object TLabel\n  Caption = 'TvdTextSimple'\nend\n"
+                      "object After: TvdTextSimple\n  Caption = 'after'\nend\n");
+  const std::string shot = (p.Dir() / "after.png").string();
+  p.Write("script.txt", "click 30 165\nwait 100\nshot " + shot + "\ndump\n");
+  RunResult r =
+      RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  int errors = 0;
+  for (const auto& line : r.lines) errors += line.rfind("error ", 0) == 0;
+  EXPECT_EQ(errors, 1) << r.out;  // the open, not every click
+  EXPECT_NE(r.out.find("is not a video file that can be played"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"name\":\"After\""), std::string::npos) << r.out;
+  const std::string video = VideoLine(r);
+  EXPECT_EQ(Field(video, "open"), "false");
+  EXPECT_EQ(Field(video, "playing"), "false");
+  EXPECT_EQ(Rgb(Shot(p, "after.png"), 120, 90), 0u);  // still covered
+}
+
 TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
   Project p("video_play");
   p.Write("Pages/data.pll", kProject);
