@@ -93,7 +93,8 @@ TEST(Startup, UsageAndVersion) {
 TEST(Startup, TwoPlayersShareTheEndMarker) {
   Project p("shared");
   p.Write("Pages/data.pll", "[Main]\nWidth=50\nHeight=50\n");
-  p.Write("long.txt", "wait 1500\n");
+  // Long enough to outlast the second player even on a busy machine.
+  p.Write("long.txt", "wait 4000\n");
   std::string first_cmd = std::string("QT_QPA_PLATFORM=offscreen ") + PLAYER_BIN +
                           " --headless --script " + (p.Dir() / "long.txt").string() + " " +
                           p.Dir().string() + " 2>/dev/null";
