@@ -41,7 +41,9 @@ void TMainForm::RegisterElementClasses() {
   AddHotKind("TvdTextHot", {.hover =
                                 [](TControl& c) {
                                   if (c.Col2 == kNoColor) return;
-                                  if (!c.MoveColFixed) {
+                                  // The colour on show is the normal one only while not
+                                  // pressed: a press may come before the first movement.
+                                  if (!c.MoveColFixed && !c.Move2) {
                                     c.TextCol2 = c.Font()->Color();
                                     c.MoveColFixed = true;
                                   }

@@ -59,6 +59,23 @@ TEST(Pointer, HotTextTurnsToItsHoverColourAndBack) {
   EXPECT_EQ(Count(left, 0xFF0000), 0);
 }
 
+// A page may come up under a resting pointer: the first movement can come while the text is
+// already pressed, and the press colour must not be taken for the normal one.
+TEST(Pointer, AHotTextPressedBeforeThePointerMovedKeepsItsNormalColour) {
+  Project p("pressfirst");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("A", Page("A", "  Col1 = clYellow\n  Col2 = clRed\n  ToGo = 'A'\n"));
+  auto shot = [&](const char* n) { return (p.Dir() / n).string(); };
+  RunResult r = Script(p, "shot " + shot("rest.png") + "\ndown 15 20\nmove 16 20\nup 16 20\n" +
+                              "move 190 90\nshot " + shot("left.png") + "\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  QImage rest(QString::fromStdString(shot("rest.png")));
+  QImage left(QString::fromStdString(shot("left.png")));
+  EXPECT_GT(Count(rest, 0x0000FF), 0);
+  EXPECT_EQ(Count(left, 0x0000FF), Count(rest, 0x0000FF));
+  EXPECT_EQ(Count(left, 0xFFFF00), 0);
+}
+
 TEST(Pointer, AHotTextStoredWithoutPressColourTurnsBlackWhenPressed) {
   Project p("black");
   p.Write("Pages/data.pll", kProject);
