@@ -48,7 +48,9 @@ void TMainForm::RegisterButtonKinds() {
   AddHotKind("TvdButtonClassic", {.hover =
                                       [](TControl& c) {
                                         if (c.Col2 == kNoColor) return;
-                                        if (!c.MoveColFixed) {
+                                        // The face on show is the normal one only while
+                                        // not pressed.
+                                        if (!c.MoveColFixed && !c.Move2) {
                                           c.TextCol2 = c.Color();
                                           c.MoveColFixed = true;
                                         }

@@ -114,6 +114,18 @@ TEST(ButtonElements, AClassicButtonTakesItsHoverAndPressColoursAndGoesBack) {
   }
 }
 
+// The first movement may come while the button is already pressed (a page that came up under
+// a resting pointer); the press colour is not taken for the face colour.
+TEST(ButtonElements, AClassicButtonPressedBeforeThePointerMovedKeepsItsFaceColour) {
+  Project p("classicpress");
+  p.Write("Pages/data.pll", kProject);
+  p.Page("A", ClassicPage("A", "A"));
+  auto left = (p.Dir() / "left.png").string();
+  RunResult r = Script(p, "down 80 50\nmove 81 50\nup 81 50\nmove 190 95\nshot " + left + "\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(Pixel(left, 80, 50), 0x00FF00u);
+}
+
 TEST(ButtonElements, PressingOutsideTheEllipseRecordsNothing) {
   Project p("corner");
   p.Write("Pages/data.pll", kProject);
