@@ -264,7 +264,8 @@ void VideoDevice::OpenFile(const std::string& path) {
     video_codec_.reset(avcodec_alloc_context3(codec));
     if (video_codec_ == nullptr) Fail(mcimsg::kUnsupportedVideo, path, "out of memory");
     avcodec_parameters_to_context(video_codec_.get(), par);
-    video_codec_->thread_count = 2;
+    // Decoding runs on the worker alone; menu videos are small.
+    video_codec_->thread_count = 1;
     rc = avcodec_open2(video_codec_.get(), codec, nullptr);
     if (rc < 0) Fail(mcimsg::kUnsupportedVideo, path, AvError(rc));
     native_w_ = par->width;
