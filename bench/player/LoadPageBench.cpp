@@ -1,6 +1,6 @@
 // Loading a page of 300 mixed elements (static, hot and multi-line texts, static and hot
-// pictures) into the player's main window, in-process. The loader's own 50 ms of event
-// handling is part of each load; the figure to read is load_ms_without_wait.
+// pictures, drawn buttons) into the player's main window, in-process. The loader's own 50 ms of
+// event handling is part of each load; the figure to read is load_ms_without_wait.
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ std::string PageText() {
   for (int i = 0; i < 300; ++i) {
     std::string n = std::to_string(i);
     std::string x = std::to_string(10 + (i % 20) * 30), y = std::to_string(10 + (i / 20) * 30);
-    switch (i % 5) {
+    switch (i % 6) {
       case 0:
         t += "object TLabel\n  Caption = 'TvdTextSimple'\nend\nobject S" + n +
              ": TvdTextSimple\n  Left = " + x + "\n  Top = " + y + "\n  Caption = 'Text " + n +
@@ -62,6 +62,12 @@ std::string PageText() {
              "\n  Width = 24\n  Height = 24\n  Picture.Data = " + red +
              "\n  PictureMove.Data = " + green + "\n  ToGo = 'big'\nend\n";
         break;
+      case 5:
+        t += "object TLabel\n  Caption = 'TvdButtonClassic'\nend\nobject B" + n +
+             ": TvdButtonClassic\n  Left = " + x + "\n  Top = " + y +
+             "\n  Width = 28\n  Height = 24\n  Caption = 'Go'\n  Shape = bsRoundRect\n"
+             "  ShadeStyle = fbsHighlight\n  Col1 = clBlue\n  Col2 = clRed\n  ToGo = 'big'\nend\n";
+        break;
       default:
         t += "object TLabel\n  Caption = 'TvdTextMultiline'\nend\nobject M" + n +
              ": TvdTextMultiline\n  Left = " + x + "\n  Top = " + y +
@@ -75,7 +81,9 @@ void BM_LoadPage(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Left to the end of the process: Qt must not be torn down by static destructors.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   menu::Application().SetHeadless(true);
   auto dir = std::filesystem::temp_directory_path() / "menu_bench_load";
   std::filesystem::create_directories(dir / "Pages");
@@ -88,6 +96,7 @@ void BM_LoadPage(benchmark::State& state) {
   }
   menu::Trace trace;
   menu::TMainForm form(nullptr, dir.string(), &trace);
+  form.Show();  // as on screen: the elements get real widgets and are painted
   std::string page = (dir / "Pages" / "big.pmp").string();
   double total_ms = 0;
   for (auto _ : state) {
