@@ -54,13 +54,16 @@ inline Bytes JpegFile(const QImage& image) {
 }
 
 struct GifFrameSpec {
-  std::vector<std::uint8_t> indices;  // screen-sized, rows top-down
+  std::vector<std::uint8_t> indices;  // frame-sized, rows top-down
   int delayCs = 0;
   int transparentIndex = -1;
+  int disposal = 0;  // 0 none, 1 keep, 2 restore background, 3 restore previous
+  // The frame's area; a width or height of 0 means the whole screen.
+  int left = 0, top = 0, width = 0, height = 0;
 };
 
-// A GIF of whole-screen frames with a 256-entry colour table (unused entries black). The
-// pixels are coded with 9-bit codes and a clear code every 250, so no code grows.
+// A GIF89a of frames with a 256-entry colour table (unused entries black). The pixels are
+// coded with 9-bit codes and a clear code every 250, so no code grows.
 inline Bytes GifFile(int width, int height, const std::vector<QRgb>& palette,
                      const std::vector<GifFrameSpec>& frames) {
   Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
@@ -77,14 +80,15 @@ inline Bytes GifFile(int width, int height, const std::vector<QRgb>& palette,
   }
   for (const GifFrameSpec& f : frames) {
     Append(b, Bytes{0x21, 0xF9, 4});
-    b.push_back(f.transparentIndex >= 0 ? 1 : 0);
+    b.push_back(static_cast<std::uint8_t>((f.disposal << 2) | (f.transparentIndex >= 0 ? 1 : 0)));
     Put16(b, static_cast<std::uint32_t>(f.delayCs));
     b.push_back(static_cast<std::uint8_t>(f.transparentIndex >= 0 ? f.transparentIndex : 0));
     b.push_back(0);
     b.push_back(0x2C);
-    Put32(b, 0);
-    Put16(b, static_cast<std::uint32_t>(width));
-    Put16(b, static_cast<std::uint32_t>(height));
+    Put16(b, static_cast<std::uint32_t>(f.left));
+    Put16(b, static_cast<std::uint32_t>(f.top));
+    Put16(b, static_cast<std::uint32_t>(f.width > 0 ? f.width : width));
+    Put16(b, static_cast<std::uint32_t>(f.height > 0 ? f.height : height));
     b.push_back(0);
     b.push_back(8);  // minimum code size
     Bytes packed;

@@ -18,7 +18,6 @@ namespace menu {
 namespace {
 
 using pictures::Bytes;
-using pictures::Put16;
 
 // Palette entries of the test GIFs.
 enum : std::uint8_t { kRed, kBlue, kGreen, kWhite, kHole };
@@ -33,58 +32,21 @@ struct Frame {
   int transparentIndex = -1;
 };
 
-// A GIF89a file whose frames each fill their own area with one colour. Pixels are 9-bit
-// codes with a clear code every 250, so no code grows.
+// A GIF89a file whose frames each fill their own area with one colour.
 Bytes Gif(int width, int height, const std::vector<Frame>& frames) {
-  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-  Put16(b, static_cast<std::uint32_t>(width));
-  Put16(b, static_cast<std::uint32_t>(height));
-  b.push_back(0xF7);
-  b.push_back(0);
-  b.push_back(0);
-  for (int i = 0; i < 256; ++i) {
-    QRgb c = i < static_cast<int>(kPalette.size()) ? kPalette[static_cast<std::size_t>(i)] : 0;
-    b.push_back(static_cast<std::uint8_t>(qRed(c)));
-    b.push_back(static_cast<std::uint8_t>(qGreen(c)));
-    b.push_back(static_cast<std::uint8_t>(qBlue(c)));
-  }
+  std::vector<pictures::GifFrameSpec> specs;
   for (const Frame& f : frames) {
-    b.insert(b.end(), {0x21, 0xF9, 4});
-    b.push_back(static_cast<std::uint8_t>((f.disposal << 2) | (f.transparentIndex >= 0 ? 1 : 0)));
-    Put16(b, static_cast<std::uint32_t>(f.delayCs));
-    b.push_back(static_cast<std::uint8_t>(std::max(f.transparentIndex, 0)));
-    b.push_back(0);
-    b.push_back(0x2C);
-    Put16(b, static_cast<std::uint32_t>(f.left));
-    Put16(b, static_cast<std::uint32_t>(f.top));
-    Put16(b, static_cast<std::uint32_t>(f.width));
-    Put16(b, static_cast<std::uint32_t>(f.height));
-    b.push_back(0);
-    b.push_back(8);
-    Bytes packed;
-    std::uint32_t acc = 0;
-    int bits = 0;
-    auto code = [&](std::uint32_t c) {
-      acc |= c << bits;
-      bits += 9;
-      for (; bits >= 8; bits -= 8, acc >>= 8) packed.push_back(static_cast<std::uint8_t>(acc));
-    };
-    for (int i = 0; i < f.width * f.height; ++i) {
-      if (i % 250 == 0) code(256);
-      code(f.colour);
-    }
-    code(257);
-    if (bits > 0) packed.push_back(static_cast<std::uint8_t>(acc));
-    for (std::size_t at = 0; at < packed.size(); at += 255) {
-      std::size_t n = std::min<std::size_t>(255, packed.size() - at);
-      b.push_back(static_cast<std::uint8_t>(n));
-      b.insert(b.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
-               packed.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    b.push_back(0);
+    specs.push_back({.indices = std::vector<std::uint8_t>(
+                         static_cast<std::size_t>(f.width * f.height), f.colour),
+                     .delayCs = f.delayCs,
+                     .transparentIndex = f.transparentIndex,
+                     .disposal = f.disposal,
+                     .left = f.left,
+                     .top = f.top,
+                     .width = f.width,
+                     .height = f.height});
   }
-  b.push_back(0x3B);
-  return b;
+  return pictures::GifFile(width, height, kPalette, specs);
 }
 
 // Whole-picture frames of the given colours and delays (hundredths of a second).
