@@ -16,8 +16,6 @@ constexpr TColor kNoColor = 0x1FFFFFFF;  // clNone
 // An image of width 0 means the button has no such state.
 bool HasImage(const TBitmap* image) { return image->Width() > 0; }
 
-const char* Json(bool v) { return v ? "true" : "false"; }
-
 // The run-time state a hot button is in, for the headless dump.
 void DumpState(const TControl& c, std::ostream& out) {
   out << ",\"color\":" << c.Color() << ",\"textCol2\":" << c.TextCol2

@@ -33,6 +33,8 @@ void WriteDump(TMainForm& form, std::ostream& out);
 // Further fields of one element class in the dump, written as `,"key":value` pairs.
 using DumpFields = std::function<void(const TControl& element, std::ostream& out)>;
 void AddDumpFields(const std::string& class_name, DumpFields fields);
+// A JSON truth value.
+inline const char* Json(bool value) { return value ? "true" : "false"; }
 // A JSON string literal of the program's 8-bit (Windows-1251) text, quotes included.
 std::string JsonString(std::string_view cp1251);
 

@@ -21,8 +21,6 @@ void ShowPicture(TImage& image, TPicture* picture) { image.SetPicture(picture); 
 
 TImage& AsImage(TControl& c) { return static_cast<TImage&>(c); }
 
-const char* Json(bool value) { return value ? "true" : "false"; }
-
 }  // namespace
 
 void TMainForm::RegisterImageKinds() {

@@ -17,12 +17,6 @@
 
 namespace menu {
 
-namespace {
-
-const char* Json(bool value) { return value ? "true" : "false"; }
-
-}  // namespace
-
 void TMainForm::RegisterVideoKind() {
   // The music player is known to the reader but has no creation rule: its records are skipped.
   RegisterStreamClasses({&TvdPlayerVideo::StaticClassInfo(), &TvdPlayerMusic::StaticClassInfo()});
