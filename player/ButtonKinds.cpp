@@ -11,8 +11,6 @@ namespace menu {
 
 namespace {
 
-constexpr TColor kNoColor = 0x1FFFFFFF;  // clNone
-
 // An image of width 0 means the button has no such state.
 bool HasImage(const TBitmap* image) { return image->Width() > 0; }
 
@@ -45,7 +43,7 @@ void TMainForm::RegisterButtonKinds() {
   // Its face colour takes Col2 under the pointer and Col1 while pressed.
   AddHotKind("TvdButtonClassic", {.hover =
                                       [](TControl& c) {
-                                        if (c.Col2 == kNoColor) return;
+                                        if (c.Col2 == clNone) return;
                                         // The face on show is the normal one only while
                                         // not pressed.
                                         if (!c.MoveColFixed && !c.Move2) {
@@ -56,11 +54,11 @@ void TMainForm::RegisterButtonKinds() {
                                       },
                                   .press =
                                       [](TControl& c) {
-                                        if (c.Col1 == kNoColor) return;
+                                        if (c.Col1 == clNone) return;
                                         c.SetColor(c.Col1);
                                         c.Move2 = true;
                                       },
-                                  .shows_press = [](TControl& c) { return c.Col1 != kNoColor; },
+                                  .shows_press = [](TControl& c) { return c.Col1 != clNone; },
                                   .release =
                                       [](TControl& c) {
                                         c.SetColor(c.TextCol2);
@@ -68,7 +66,7 @@ void TMainForm::RegisterButtonKinds() {
                                       },
                                   .leave =
                                       [](TControl& c) {
-                                        if (c.Col2 != kNoColor) c.SetColor(c.TextCol2);
+                                        if (c.Col2 != clNone) c.SetColor(c.TextCol2);
                                       }});
 
   // A picture button keeps a copy of its normal face and arms its hover face.

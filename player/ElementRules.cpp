@@ -10,12 +10,6 @@
 
 namespace menu {
 
-namespace {
-
-constexpr TColor kNoColor = 0x1FFFFFFF;  // clNone
-
-}  // namespace
-
 void TMainForm::RegisterElementClasses() {
   // In the order the player registers them, as far as the classes exist.
   RegisterStreamClasses({&TvdTextSimple::StaticClassInfo(), &TvdTextHot::StaticClassInfo(),
@@ -40,7 +34,7 @@ void TMainForm::RegisterElementClasses() {
   // A hot text changes its font colour: Col2 under the pointer, Col1 while pressed.
   AddHotKind("TvdTextHot", {.hover =
                                 [](TControl& c) {
-                                  if (c.Col2 == kNoColor) return;
+                                  if (c.Col2 == clNone) return;
                                   // The colour on show is the normal one only while not
                                   // pressed: a press may come before the first movement.
                                   if (!c.MoveColFixed && !c.Move2) {
@@ -51,11 +45,11 @@ void TMainForm::RegisterElementClasses() {
                                 },
                             .press =
                                 [](TControl& c) {
-                                  if (c.Col1 == kNoColor) return;
+                                  if (c.Col1 == clNone) return;
                                   c.Font()->SetColor(c.Col1);
                                   c.Move2 = true;
                                 },
-                            .shows_press = [](TControl& c) { return c.Col1 != kNoColor; },
+                            .shows_press = [](TControl& c) { return c.Col1 != clNone; },
                             .release =
                                 [](TControl& c) {
                                   c.Font()->SetColor(c.TextCol2);
@@ -63,7 +57,7 @@ void TMainForm::RegisterElementClasses() {
                                 },
                             .leave =
                                 [](TControl& c) {
-                                  if (c.Col2 != kNoColor) c.Font()->SetColor(c.TextCol2);
+                                  if (c.Col2 != clNone) c.Font()->SetColor(c.TextCol2);
                                 }});
   // A page's text box never takes typing.
   AddElementRule(
