@@ -1,6 +1,8 @@
 #include "elements/vdImageGalery.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "classbuilder.h"
 #include "elements/vdTextMultiline.h"
@@ -136,24 +138,34 @@ void TvdImageGalery::ForwardMouseUp(TPersistent*, TMouseButton button, TShiftSta
   OnMouseUp(this, button, shift, x, y);
 }
 
+namespace {
+
+// Places from a damaged page's thumbnail sizes are worked out in 64 bits and kept in range.
+int ToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void TvdImageGalery::Arrange() {
   // Columns by the outer width; cut, so a box narrower than one thumbnail has none.
-  const int step = pic_wd_ + 4;
-  const int columns = step != 0 ? Width() / step : 0;
+  const std::int64_t step = std::int64_t{pic_wd_} + 4;
+  const std::int64_t columns = step != 0 ? Width() / step : 0;
   VertScrollBar()->SetPosition(1);
   if (thumbnails_.empty()) return;
-  int c = 0;
-  int r = 1;
+  std::int64_t c = 0;
+  std::int64_t r = 1;
   for (TMegaImage* thumbnail : thumbnails_) {
     c = c + 1;
     if (c == columns + 1) {
       c = 1;
       r = r + 1;
     }
-    thumbnail->SetBounds((c - 1) * pic_wd_ + 4 * c, (r - 1) * pic_hg_ + 4 * r, thumbnail->Width(),
-                         thumbnail->Height());
+    thumbnail->SetBounds(ToInt((c - 1) * pic_wd_ + 4 * c), ToInt((r - 1) * pic_hg_ + 4 * r),
+                         thumbnail->Width(), thumbnail->Height());
   }
-  VertScrollBar()->SetRange(thumbnails_.back()->Top() + pic_hg_ + 4);
+  VertScrollBar()->SetRange(ToInt(std::int64_t{thumbnails_.back()->Top()} + pic_hg_ + 4));
 }
 
 void TvdImageGalery::ClearPictures() {

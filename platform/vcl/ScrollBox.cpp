@@ -3,6 +3,8 @@
 #include <QChildEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/vcl/ControlProps.h"
 
@@ -256,16 +258,18 @@ void TScrollBox::ScrollBy(int dx, int dy) {
 }
 
 void TScrollBox::CalcAutoRange() {
-  int right = 0;
-  int bottom = 0;
+  // In 64 bits: children of a damaged page may stand near the ends of the int range.
+  std::int64_t right = 0;
+  std::int64_t bottom = 0;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible() || c->Align() != alNone) continue;
-    right = std::max(right, c->Left() + c->Width() + horz_->position_);
-    bottom = std::max(bottom, c->Top() + c->Height() + vert_->position_);
+    right = std::max(right, std::int64_t{c->Left()} + c->Width() + horz_->position_);
+    bottom = std::max(bottom, std::int64_t{c->Top()} + c->Height() + vert_->position_);
   }
-  horz_->range_ = right;
-  vert_->range_ = bottom;
+  constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+  horz_->range_ = static_cast<int>(std::min(right, kMax));
+  vert_->range_ = static_cast<int>(std::min(bottom, kMax));
 }
 
 void TScrollBox::UpdateScrollBars() {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "PictureFixtures.h"
@@ -199,6 +200,22 @@ TEST(Gallery, AGalleryNarrowerThanAThumbnailPutsThemAllInTheSecondRow) {
   EXPECT_EQ(placed, (std::vector<TRect>{Bounds(4, 108, 100, 100), Bounds(108, 108, 100, 100),
                                         Bounds(212, 108, 100, 100)}));
   EXPECT_EQ(s.gallery->VertScrollBar()->Range(), 212);
+}
+
+// A damaged page may store any thumbnail size: the places stop at the end of the range
+// instead of wrapping round to negative ones.
+TEST(Gallery, HugeThumbnailSizesPlaceThumbnailsAtTheEndOfTheRange) {
+  Scene s(449, 300, true);
+  s.Add(2);
+  constexpr int kMax = std::numeric_limits<int>::max();
+  s.gallery->SetPicWd(kMax);
+  s.gallery->SetPicHg(kMax);
+  s.gallery->Arrange();
+  const auto& t = s.gallery->Thumbnails();
+  EXPECT_EQ(t[0]->Left(), 4);
+  EXPECT_EQ(t[0]->Top(), kMax);
+  EXPECT_EQ(t[1]->Left(), kMax);
+  EXPECT_EQ(s.gallery->VertScrollBar()->Range(), kMax);
 }
 
 TEST(Gallery, ArrangingNoPicturesOnlyScrollsToTheTop) {
