@@ -12,6 +12,7 @@ extern "C" {
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -37,9 +38,13 @@ using Clock = std::chrono::steady_clock;
 // Pictures larger than this on either side are refused; shown pictures are never larger.
 constexpr int kMaxSide = 8192;
 constexpr int kMaxShownSide = 4096;
-// How far the worker decodes ahead: pictures, and sound in mixer frames.
+// How far the worker decodes ahead: pictures, and sound in mixer frames. Queued pictures are
+// never larger than the video's own size; together they stay within kPictureBudget bytes,
+// though at least kMinFrames are always allowed.
 constexpr std::size_t kWantFrames = 8;
 constexpr std::size_t kMaxFrames = 16;
+constexpr std::size_t kMinFrames = 2;
+constexpr std::int64_t kPictureBudget = std::int64_t{64} << 20;
 constexpr std::int64_t kWantAudio = kMixRate / 2;
 constexpr std::int64_t kMaxAudio = kMixRate * 4;
 // Sound further than this from the clock is dropped (late) or waited for (early).
@@ -97,6 +102,7 @@ class VideoSurface final : public QWidget {
     if (frame_.isNull()) {
       painter.fillRect(rect(), Qt::black);
     } else {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.drawImage(rect(), frame_);
     }
   }
@@ -137,6 +143,10 @@ class VideoDevice final : public TMediaDevice {
   std::int32_t Length() const override { return length_ms_; }
   TMPModes Mode() const override;
   double FrameRate() const override { return frame_rate_; }
+  QSize LastQueuedSize() const {
+    std::lock_guard lock(m_);
+    return last_queued_;
+  }
   void SetDisplay(TWinControl* display) override;
   void SetDisplayRect(const TRect& rect) override;
 
@@ -151,6 +161,7 @@ class VideoDevice final : public TMediaDevice {
   void OpenAudio(const std::string& path);
   void Run();
   bool WantMoreLocked() const;
+  std::size_t AllowedFramesLocked() const;
   void DecodeVideo(AVFrame* frame, std::uint64_t generation, std::optional<std::int64_t>& skip,
                    FramePtr& held);
   void DeliverPicture(const AVFrame* frame, std::uint64_t generation);
@@ -191,6 +202,7 @@ class VideoDevice final : public TMediaDevice {
   std::int64_t sound_front_ = 0;  // mixer frame (from the start of the medium) of sound_[0]
   bool show_next_ = true;         // show the next picture whatever the clock says (after a seek)
   int shown_w_ = 0, shown_h_ = 0;
+  QSize last_queued_;  // the size of the last picture queued
   // The clock: stands at base_ms_ unless playing, then runs from started_.
   mutable State state_ = State::Stopped;
   mutable std::int64_t base_ms_ = 0;
@@ -524,9 +536,18 @@ bool VideoDevice::WantMoreLocked() const {
   const bool has_video = video_codec_ != nullptr;
   const bool has_audio = audio_codec_ != nullptr;
   if (has_audio && sound >= kMaxAudio) return false;
-  if (has_video && pictures_.size() >= kMaxFrames) return false;
-  if (has_video && pictures_.size() < kWantFrames) return true;
+  const std::size_t allowed = AllowedFramesLocked();
+  if (has_video && pictures_.size() >= allowed) return false;
+  if (has_video && pictures_.size() < std::min(kWantFrames, allowed)) return true;
   return has_audio && sound < kWantAudio;
+}
+
+// How many pictures of the size last queued fit the budget.
+std::size_t VideoDevice::AllowedFramesLocked() const {
+  const std::int64_t bytes = std::int64_t{last_queued_.width()} * last_queued_.height() * 4;
+  if (bytes <= 0) return kMaxFrames;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(kPictureBudget / bytes), kMinFrames,
+                                 kMaxFrames);
 }
 
 std::int64_t VideoDevice::TimestampMs(const AVFrame* frame, const AVStream* stream) const {
@@ -643,14 +664,13 @@ void VideoDevice::DeliverPicture(const AVFrame* frame, std::uint64_t generation)
     w = shown_w_;
     h = shown_h_;
   }
-  if (w <= 0 || h <= 0) {
-    w = std::min(frame->width, kMaxShownSide);
-    h = std::min(frame->height, kMaxShownSide);
-  }
   if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide ||
       frame->height > kMaxSide) {
     return;
   }
+  // Never larger than the video's own size: the surface stretches the picture when painting.
+  w = std::min({w > 0 ? w : frame->width, frame->width, kMaxShownSide});
+  h = std::min({h > 0 ? h : frame->height, frame->height, kMaxShownSide});
   scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height,
                                  static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGB32,
                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -664,6 +684,7 @@ void VideoDevice::DeliverPicture(const AVFrame* frame, std::uint64_t generation)
       std::max<std::int64_t>(TimestampMs(frame, format_->streams[video_index_]), 0);
   std::lock_guard lock(m_);
   if (generation != generation_) return;
+  last_queued_ = image.size();
   pictures_.push_back({ms, std::move(image)});
 }
 
@@ -695,6 +716,11 @@ void VideoDevice::DecodeAudio(AVFrame* frame, std::uint64_t generation, std::int
 
 std::unique_ptr<TMediaDevice> OpenVideoDevice(const MediaOpenRequest& request, AudioMixer& mixer) {
   return std::make_unique<VideoDevice>(request, mixer);
+}
+
+QSize LastQueuedPictureSize(const TMediaDevice& device) {
+  const auto* video = dynamic_cast<const VideoDevice*>(&device);
+  return video != nullptr ? video->LastQueuedSize() : QSize();
 }
 
 }  // namespace menu::media

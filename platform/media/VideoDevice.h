@@ -1,6 +1,7 @@
 #pragma once
 // The video device: files that FFmpeg reads (AVI, MPEG, MP4, ...). A worker thread decodes
-// ahead; pictures are converted with swscale to the size they are shown at and handed to the
+// ahead; pictures are converted with swscale to the size they are shown at, though never larger
+// than the video's own size (the video's window stretches them), and handed to the
 // user-interface thread, which shows each one when the clock reaches it, in a window of the
 // display's window covering the display rectangle. The video's sound is resampled with
 // swresample and played through the process's mixer. The clock is the system's steady clock,
@@ -8,6 +9,7 @@
 //
 // Before its first play the device shows nothing: the display's own painting stays visible.
 
+#include <QSize>
 #include <memory>
 
 #include "platform/media/AudioMixer.h"
@@ -19,5 +21,9 @@ namespace menu::media {
 // cannot be read or holds neither pictures nor sound that can be played.
 std::unique_ptr<TMediaDevice> OpenVideoDevice(const MediaOpenRequest& request,
                                               AudioMixer& mixer = AudioMixer::Instance());
+
+// The size of the last picture a video device decoded ahead; empty before the first, or for
+// a device that is no video device.
+QSize LastQueuedPictureSize(const TMediaDevice& device);
 
 }  // namespace menu::media

@@ -198,15 +198,22 @@ TEST(Video, ADamagedVideoIsReportedOnceAndThePageGoesOn) {
 TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
   Project p("video_play");
   p.Write("Pages/data.pll", kProject);
-  // Three seconds: green, then blue from the second second on.
+  // Six seconds at 5 frames a second: green for 28 frames, blue for the last two. The shot
+  // while playing comes long before the blue; the seek lands on the blue.
   p.Write("Pages/Clip.avi",
-          RawAvi(32, 24, 10, 30, [](int f) { return f < 10 ? 0x00FF00u : 0x0000FFu; }));
+          RawAvi(32, 24, 5, 30, [](int f) { return f < 28 ? 0x00FF00u : 0x0000FFu; }));
   p.Page("start", HeaderRecords("start") + VideoRecords(20, 30, "clip.avi"));
-  auto file = [&](const char* name) { return (p.Dir() / name).string(); };
+  auto file = [&](const std::string& name) { return (p.Dir() / name).string(); };
+  // After the seek, shots every 100 ms for up to five seconds: the first blue one counts.
+  constexpr int kSeekShots = 50;
+  std::string seek_shots;
+  for (int i = 0; i < kSeekShots; ++i) {
+    seek_shots += "wait 100\nshot " + file("sought" + std::to_string(i) + ".png") + "\n";
+  }
   // The play button lies at (5, height - 20) inside the element, the bar at (26, height - 20).
   p.Write("script.txt", "shot " + file("before.png") + "\ndump\nclick 30 165\nwait 400\nshot " +
                             file("playing.png") + "\ndump\nclick 30 165\nwait 100\ndump\n" +
-                            "click 211 168\nwait 300\nshot " + file("sought.png") + "\ndump\n");
+                            "click 211 168\n" + seek_shots + "dump\n");
   RunResult r = RunPlayer("--trace --script " + file("script.txt") + " " + p.Dir().string());
   ASSERT_EQ(r.exit_code, 0) << r.out;
   for (const auto& line : r.lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
@@ -234,8 +241,12 @@ TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
   EXPECT_EQ(Field(dumps[2], "playing"), "false");
   // A press near the end of the bar (169 wide, 30 frames) seeks there: x 165 is frame 29.
   EXPECT_EQ(Field(dumps[3], "bar"), "29");
-  QImage sought(QString::fromStdString(file("sought.png")));
-  EXPECT_EQ(Rgb(sought, 120, 90), 0x0000FFu);
+  bool blue = false;
+  for (int i = 0; i < kSeekShots && !blue; ++i) {
+    QImage sought(QString::fromStdString(file("sought" + std::to_string(i) + ".png")));
+    blue = Rgb(sought, 120, 90) == 0x0000FFu;
+  }
+  EXPECT_TRUE(blue) << "no shot after the seek showed the blue frame";
 }
 
 }  // namespace

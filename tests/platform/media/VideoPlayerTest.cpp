@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <atomic>
+#include <chrono>
 
 #include "MediaEnvironment.h"
 #include "MediaFixtures.h"
@@ -113,10 +114,16 @@ TEST_F(VideoPlayerTest, PlayingRunsToTheEndAtRealPace) {
     EXPECT_EQ(player->Mode(), mpPlaying);
     ASSERT_TRUE(WaitUntil([&] { return player->Mode() == mpStopped; }));
     EXPECT_EQ(player->Position(), player->Length());
-    // AutoRewind: playing at the end starts again.
+    // AutoRewind: playing at the end starts again. The position is no further than the time
+    // since the play allows (10 frames a second), however slowly this runs.
+    const auto before = std::chrono::steady_clock::now();
     player->Play();
     EXPECT_EQ(player->Mode(), mpPlaying);
-    EXPECT_LT(player->Position(), 3);
+    player->Pause();
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - before);
+    EXPECT_LE(player->Position(), ran.count() / 100 + 1);
+    EXPECT_LT(player->Position(), player->Length());
   }
 }
 
@@ -238,11 +245,44 @@ TEST_F(VideoPlayerTest, TheVideosSoundGoesThroughTheMixerOnlyWhilePlaying) {
   device->Play();
   ASSERT_TRUE(WaitUntil([&] { return peak > 0.3f; }));
   device->Pause();
-  SleepMs(50);
-  peak = 0;
+  // Sound the mixer had taken before the pause may still arrive; then a stretch of silence
+  // comes, and silence it stays.
+  ASSERT_TRUE(WaitUntil([&] {
+    peak = 0;
+    SleepMs(60);
+    return peak == 0.0f;
+  }));
   SleepMs(100);
   EXPECT_EQ(peak, 0.0f);
   mixer.SetMonitor(nullptr);
+}
+
+// Pictures decoded ahead are kept at the shown size but never larger than the video's own
+// (64 x 48): a huge display rectangle costs no more memory than the video itself.
+TEST_F(VideoPlayerTest, QueuedPicturesAreNeverLargerThanTheVideo) {
+  struct Case {
+    TRect rect;
+    QSize queued;
+  } cases[] = {
+      {Bounds(0, 0, 100000, 100000), QSize(64, 48)},
+      {Bounds(0, 0, 640, 480), QSize(64, 48)},
+      {Bounds(10, 10, 32, 24), QSize(32, 24)},
+      {Bounds(0, 0, 300, 20), QSize(64, 20)},
+  };
+  media::AudioMixer mixer(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rect.Width());
+    MediaOpenRequest request;
+    request.path = dir_->File("clip.avi");
+    request.display_rect = c.rect;
+    auto device = media::OpenVideoDevice(request, mixer);
+    ASSERT_TRUE(WaitUntil([&] { return !media::LastQueuedPictureSize(*device).isEmpty(); }));
+    EXPECT_EQ(media::LastQueuedPictureSize(*device), c.queued);
+    // A rectangle that grows later brings pictures of the video's own size, no larger.
+    device->SetDisplayRect(Bounds(0, 0, 50000, 50000));
+    device->Seek(10);
+    EXPECT_TRUE(WaitUntil([&] { return media::LastQueuedPictureSize(*device) == QSize(64, 48); }));
+  }
 }
 
 TEST_F(VideoPlayerTest, AVideoWithoutSoundKeepsItsPaceWithoutAnyMixer) {
