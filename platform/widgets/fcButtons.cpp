@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "exceptions.h"
 #include "platform/vcl/Application.h"
@@ -59,12 +60,25 @@ QRegion RegionOfAlpha(const QImage& face) {
   return region;
 }
 
-// A face larger than this is not drawn (nor hit): a damaged page may give any size, and the
-// face is drawn off screen a pixel at a time.
-constexpr std::int64_t kMaxFacePixels = 4096ll * 4096;
+// A face larger than this, or longer than this on one side, is not drawn (nor hit): a damaged
+// page may give any size, and the face is drawn off screen a pixel at a time.
+constexpr std::int64_t kMaxFacePixels = 2048ll * 2048;
+constexpr int kMaxFaceSide = 8192;
 
 bool Drawable(int w, int h) {
-  return w > 0 && h > 0 && static_cast<std::int64_t>(w) * h <= kMaxFacePixels;
+  return w > 0 && h > 0 && w <= kMaxFaceSide && h <= kMaxFaceSide &&
+         static_cast<std::int64_t>(w) * h <= kMaxFacePixels;
+}
+
+// The steps s of [0, steps] at which start + delta * s / steps lies in [lo, hi], widened by one
+// step each way; empty (first > last) when there are none.
+std::pair<int, int> StepsWithin(int start, int delta, int steps, int lo, int hi) {
+  if (delta == 0) return start >= lo && start <= hi ? std::pair{0, steps} : std::pair{1, 0};
+  double s1 = 1.0 * (lo - start) * steps / delta, s2 = 1.0 * (hi - start) * steps / delta;
+  if (s1 > s2) std::swap(s1, s2);
+  int first = static_cast<int>(std::max(std::floor(s1) - 1, 0.0));
+  int last = static_cast<int>(std::min(std::ceil(s2) + 1, 1.0 * steps));
+  return {first, last};
 }
 
 QImage NewFace(int w, int h) {
@@ -397,6 +411,7 @@ void TfcCustomBitBtn::SetShadeStyle(TfcShadeStyle v) {
 void TfcCustomBitBtn::SetDefault(bool v) {
   if (default_ == v) return;
   default_ = v;
+  for (auto& pair : faces_) pair[0] = pair[1] = QImage();
   Invalidate();
 }
 
@@ -416,9 +431,15 @@ void TfcCustomBitBtn::SetBounds(int left, int top, int width, int height) {
   if (resized) ShapeChanged();
 }
 
+void TfcCustomBitBtn::ColorChanged() {
+  for (auto& pair : faces_) pair[0] = pair[1] = QImage();
+  TCustomControl::ColorChanged();
+}
+
 void TfcCustomBitBtn::ShapeChanged() {
   region_[0].reset();
   region_[1].reset();
+  for (auto& pair : faces_) pair[0] = pair[1] = QImage();
   // While a page record is read the outline is made once, at the end.
   if (!HasState(csLoading)) ApplyMask();
   Invalidate();
@@ -432,10 +453,15 @@ void TfcCustomBitBtn::ObjectLoaded() {
 const QRegion& TfcCustomBitBtn::ShapeRegion() const {
   int index = ShapeFollowsDown() && DrawnDown() ? 1 : 0;
   if (!region_[index]) {
-    QImage face = Drawable(Width(), Height()) ? DrawFace(index == 1) : QImage();
-    region_[index] = std::make_unique<QRegion>(RegionOfAlpha(face));
+    region_[index] = std::make_unique<QRegion>(RegionOfAlpha(CachedFace(index == 1)));
   }
   return *region_[index];
+}
+
+const QImage& TfcCustomBitBtn::CachedFace(bool down) const {
+  QImage& face = faces_[down ? 1 : 0][mouse_in_ ? 1 : 0];
+  if (face.isNull() && Drawable(Width(), Height())) face = DrawFace(down);
+  return face;
 }
 
 bool TfcCustomBitBtn::HitTest(int x, int y) const { return ShapeRegion().contains(QPoint(x, y)); }
@@ -462,18 +488,19 @@ void TfcCustomBitBtn::WidgetCreated() {
 QImage TfcCustomBitBtn::FaceImage() const {
   if (!Drawable(Width(), Height())) return {};
   bool down = DrawnDown();
-  QImage face = DrawFace(down);
-  if (face.isNull()) return face;
+  const QImage& bare = CachedFace(down);
+  if (bare.isNull()) return {};
+  QImage face = bare.copy();
   {
     TCanvas canvas(&face);
     DrawCaption(canvas, down);
   }
-  // The caption stays inside the face.
-  const QRegion& region = ShapeRegion();
+  // The caption stays inside the face: what the bare face leaves out stays cut away.
   for (int y = 0; y < face.height(); ++y) {
+    const auto* mask = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
     auto* row = reinterpret_cast<QRgb*>(face.scanLine(y));
     for (int x = 0; x < face.width(); ++x) {
-      if (qAlpha(row[x]) != 0 && !region.contains(QPoint(x, y))) row[x] = 0;
+      if (qAlpha(mask[x]) == 0) row[x] = 0;
     }
   }
   return face;
@@ -571,7 +598,7 @@ void TfcCustomBitBtn::MouseMove(TShiftState shift, int x, int y) {
     // A pressed button comes up while the pointer is dragged off its face.
     bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
     if (inside) {
-      QImage up = DrawFace(false);
+      const QImage& up = CachedFace(false);
       inside = !up.isNull() && qAlpha(up.pixel(x, y)) != 0;
     }
     SetPressState(true, inside);
@@ -706,6 +733,9 @@ std::vector<TPoint> TfcShapeBtn::PolygonPoints(TfcShapeType shape) const {
       break;
     }
     case TfcShapeType::bsCustom:
+      if (point_list_->Lines().size() > kMaxCustomPoints) {
+        throw Exception(std::string(kInvalidCustomPoints));
+      }
       for (const std::string& line : point_list_->Lines()) {
         std::size_t comma = line.find(',');
         if (comma == std::string::npos) throw Exception(std::string(kInvalidCustomPoints));
@@ -784,6 +814,11 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
       points = PolygonPoints(shape);
     }
   }
+  // Corners far outside the face are drawn at a bounded distance from it.
+  for (TPoint& pt : points) {
+    pt.X = std::clamp(pt.X, -w, 2 * w);
+    pt.Y = std::clamp(pt.Y, -h, 2 * h);
+  }
   TColor face = Color() == clNone ? ColorToRGB(clBtnFace) : ColorToRGB(Color());
   // The key colour marks what is cut away; a pure red face takes blue instead.
   QRgb key = face == RGB(255, 0, 0) ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
@@ -821,9 +856,13 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
         bool light = flat ? in(mx, my + 1) : in(mx + 1, my);
         int sx = flat ? 0 : (light ? 1 : -1);
         int sy = flat ? (light ? 1 : -1) : 0;
+        // Only the steps near the face are walked.
+        int steps = std::max(std::abs(dx), std::abs(dy));
+        auto [fx, lx] = StepsWithin(a.X, dx, steps, -2, w + 1);
+        auto [fy, ly] = StepsWithin(a.Y, dy, steps, -2, h + 1);
+        int first = std::max(fx, fy), last = std::min(lx, ly);
         auto line = [&](int off, TColor c) {
-          int steps = std::max(std::abs(dx), std::abs(dy));
-          for (int s = 0; s <= steps; ++s) {
+          for (int s = first; s <= last; ++s) {
             int x = a.X + (steps == 0 ? 0 : static_cast<int>(std::lround(1.0 * dx * s / steps)));
             int y = a.Y + (steps == 0 ? 0 : static_cast<int>(std::lround(1.0 * dy * s / steps)));
             plot(x + sx * off, y + sy * off, c);

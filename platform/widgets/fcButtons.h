@@ -64,6 +64,9 @@ extern const EnumType kfcShapeTypeType;
 extern const EnumType kfcShapeOrientationType;
 extern const EnumType kfcDitherStyleType;
 
+// A custom point list longer than this is malformed.
+inline constexpr std::size_t kMaxCustomPoints = 1000;
+
 inline constexpr std::string_view kInvalidCustomPoints =
     "Invalid Custom Points Format.  X and Y Coordinates must be separated by a comma and space.";
 
@@ -225,9 +228,12 @@ class TfcCustomBitBtn : public TCustomControl {
   void CaptionChanged() override { Invalidate(); }
   void FontChanged() override;
   void EnabledChanged() override;
+  void ColorChanged() override;
 
  private:
   void ApplyMask();
+  // The face DrawFace gives for `down` and the present hover state, kept until it changes.
+  const QImage& CachedFace(bool down) const;
   void SetPressState(bool pressing, bool inside);
   void ReleaseGroup();
 
@@ -251,6 +257,8 @@ class TfcCustomBitBtn : public TCustomControl {
   bool mouse_in_ = false;
   // Shape regions, up and down, made on demand.
   mutable std::unique_ptr<QRegion> region_[2];
+  // Drawn faces by [down][pointer over the face], made on demand.
+  mutable QImage faces_[2][2];
 };
 
 // A button whose face is a filled shape with bevelled edges.

@@ -264,6 +264,106 @@ TEST(fcShapeBtn, CustomPointListsTakeExpressionsAndFallBackToARectangle) {
   }
 }
 
+TEST(fcShapeBtn, ACustomListWithTooManyPointsIsMalformedAndDrawsAsARectangle) {
+  // A zigzag from corner to far corner: with the limit it is a shape, past it a rectangle.
+  auto zigzag = [](std::size_t n) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < n; ++i) lines.push_back(i % 2 == 0 ? "0, 0" : "99999, 99999");
+    lines.push_back("0, 49");
+    return lines;
+  };
+  Application().SetHeadless(true);
+  auto b = ShapeButton(Shape::bsCustom, Turn::soUp, 100, 50);
+  b->PointList()->SetLines(zigzag(kMaxCustomPoints - 1));
+  EXPECT_EQ(b->ShapePoints().size(), kMaxCustomPoints + 1);
+  EXPECT_EQ(b->EffectiveShape(), Shape::bsCustom);
+  EXPECT_FALSE(b->HitTest(99, 0));
+
+  Application().ClearMessageLog();
+  b->PointList()->SetLines(zigzag(20000));
+  EXPECT_THROW(b->ShapePoints(), Exception);
+  EXPECT_EQ(b->EffectiveShape(), Shape::bsRect);
+  EXPECT_TRUE(b->HitTest(99, 0));
+  QImage face = b->FaceImage();
+  for (auto [x, y] : {std::pair{0, 0}, {99, 0}, {0, 49}, {99, 49}, {50, 25}}) {
+    EXPECT_TRUE(Opaque(face, x, y)) << x << "," << y;
+  }
+  b->FaceImage();
+  EXPECT_EQ(Application().MessageLog(),
+            std::vector<std::string>{std::string(kInvalidCustomPoints)});
+}
+
+TEST(fcShapeBtn, CornersFarOutsideTheFaceDrawAndHitLikeTheirClampedVersions) {
+  // On 100 x 50 corners are drawn within [-100, 200] x [-50, 100].
+  struct Case {
+    std::vector<std::string> far, clamped;
+  };
+  const Case cases[] = {
+      {{"-99999, -99999", "WIDTH * 1000, 25", "-99999, 99999"},
+       {"-100, -50", "200, 25", "-100, 100"}},
+      {{"10, 10", "99999, 10", "90, 40", "10, 99999"}, {"10, 10", "200, 10", "90, 40", "10, 100"}},
+      {{"99999, 99999", "-99999, -99999", "99999, 99999", "-99999, -99999", "0, 49"},
+       {"200, 100", "-100, -50", "200, 100", "-100, -50", "0, 49"}},
+  };
+  for (const Case& c : cases) {
+    auto far = ShapeButton(Shape::bsCustom, Turn::soUp, 100, 50);
+    far->PointList()->SetLines(c.far);
+    auto clamped = ShapeButton(Shape::bsCustom, Turn::soUp, 100, 50);
+    clamped->PointList()->SetLines(c.clamped);
+    QImage a = far->FaceImage(), b = clamped->FaceImage();
+    ASSERT_FALSE(a.isNull()) << c.far[0];
+    EXPECT_TRUE(a == b) << c.far[0];
+    EXPECT_TRUE(far->ShapeRegion() == clamped->ShapeRegion()) << c.far[0];
+    int owned = 0;
+    for (int y = 0; y < 50; y += 7) {
+      for (int x = 0; x < 100; x += 9) {
+        EXPECT_EQ(far->HitTest(x, y), clamped->HitTest(x, y)) << c.far[0] << " " << x << "," << y;
+        owned += far->HitTest(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(owned, 0) << c.far[0];
+  }
+}
+
+TEST(fcShapeBtn, ALargeEllipseWithACaptionKeepsItsPixels) {
+  auto b = ShapeButton(Shape::bsEllipse, Turn::soUp, 1000, 1000);
+  b->SetColor(clLime);
+  b->SetCaption(std::string(400, 'W'));
+  QImage face = b->FaceImage();
+  ASSERT_EQ(face.size(), QSize(1000, 1000));
+  EXPECT_EQ(At(face, 500, 200), Rgb(clLime));
+  EXPECT_EQ(At(face, 500, 900), Rgb(clLime));
+  for (auto [x, y] : {std::pair{0, 0}, {999, 0}, {0, 999}, {999, 999}, {80, 80}, {0, 500}}) {
+    EXPECT_EQ(Opaque(face, x, y), b->HitTest(x, y)) << x << "," << y;
+  }
+  for (auto [x, y] : {std::pair{10, 10}, {920, 80}, {80, 920}, {0, 400}, {999, 600}}) {
+    EXPECT_FALSE(Opaque(face, x, y)) << x << "," << y;
+  }
+  // The caption is drawn on the face.
+  bool caption_inside = false;
+  for (int x = 0; x < 1000; ++x) {
+    if (Opaque(face, x, 500) && At(face, x, 500) != Rgb(clLime)) caption_inside = true;
+  }
+  EXPECT_TRUE(caption_inside);
+}
+
+TEST(fcShapeBtn, TheKeptFaceFollowsColourDefaultPressAndShape) {
+  auto b = ShapeButton(Shape::bsRect, Turn::soUp, 40, 20);
+  EXPECT_EQ(At(b->FaceImage(), 20, 10), Rgb(clBtnFace));
+  b->SetColor(clLime);
+  EXPECT_EQ(At(b->FaceImage(), 20, 10), Rgb(clLime));
+  EXPECT_EQ(At(b->FaceImage(), 20, 0), Rgb(clBtnHighlight));
+  b->SetDefault(true);
+  EXPECT_EQ(At(b->FaceImage(), 20, 0), Rgb(clBlack));
+  b->SetDown(true);
+  EXPECT_EQ(At(b->FaceImage(), 20, 19), Rgb(clBlack));
+  EXPECT_EQ(At(b->FaceImage(), 20, 18), Rgb(clBtnHighlight));
+  b->SetShape(Shape::bsEllipse);
+  EXPECT_FALSE(Opaque(b->FaceImage(), 0, 0));
+  b->SetBounds(0, 0, 80, 40);
+  EXPECT_EQ(b->FaceImage().size(), QSize(80, 40));
+}
+
 TEST(fcShapeBtn, AHugeButtonFromADamagedPageDrawsNothingAndTakesNoPointer) {
   for (Shape shape : {Shape::bsRect, Shape::bsEllipse}) {
     auto b = ShapeButton(shape, Turn::soUp, 100000, 100000);
