@@ -6,6 +6,7 @@
 
 #include "Mp3TestSupport.h"
 #include "PlayerRun.h"
+#include "WidgetsEnvironment.h"
 #include "audio/MPEGPlay.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/system/Paths.h"
@@ -14,25 +15,6 @@
 
 namespace menu::test {
 namespace {
-
-class SoundEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "player_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-::testing::Environment* const kSoundEnvironment =
-    ::testing::AddGlobalTestEnvironment(new SoundEnvironment);
 
 // A 16-bit mono WAV file of a tone.
 void WriteWav(const std::filesystem::path& path, int ms) {

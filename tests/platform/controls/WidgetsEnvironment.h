@@ -1,5 +1,6 @@
 #pragma once
-// Control tests need a Qt widget application (offscreen in the test runs).
+// Control, media and player tests need a Qt widget application (offscreen in the test runs,
+// with SDL's dummy sound driver unless the run names another).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ class WidgetsEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (QApplication::instance() == nullptr) {
       if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+      if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
       app_ = std::make_unique<QApplication>(argc_, argv_);
     }
   }
@@ -20,7 +22,7 @@ class WidgetsEnvironment : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[16] = "controls_test";
+  char name_[16] = "menu_test";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
 };

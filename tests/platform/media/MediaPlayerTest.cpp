@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "MediaEnvironment.h"
 #include "MediaFixtures.h"
+#include "WidgetsEnvironment.h"
 #include "classregistry.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SequencerDevice.h"

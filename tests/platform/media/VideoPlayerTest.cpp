@@ -7,9 +7,9 @@
 #include <atomic>
 #include <chrono>
 
-#include "MediaEnvironment.h"
 #include "MediaFixtures.h"
 #include "VideoFixtures.h"
+#include "WidgetsEnvironment.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/VideoDevice.h"
 #include "platform/system/Paths.h"
