@@ -27,6 +27,8 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
   SetName("MainForm");
   SetBorderStyle(bsSingleForm);
   SetBorderIcons((1u << biSystemMenu) | (1u << biMinimize));
+  // Until a page centres it, the window stays where the window system puts it.
+  position = poDefaultPosOnly;
   SetColor(clSilver);
   SetBounds(0, 0, 408, 427);
 
@@ -133,7 +135,6 @@ void TMainForm::ShowPage(const std::string& name) {
   // Centred by the scene's width and the whole window's height.
   SetBounds((TScreen::Width() - Scene->Width()) / 2, (TScreen::Height() - Height()) / 2, Width(),
             Height());
-  if (QWidget* w = Widget()) w->move(Left(), Top());
   LoadPage(path);
   FreeOther();
 }

@@ -10,6 +10,7 @@
 #include "codepage.h"
 
 #include "platform/vcl/Font.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
 namespace menu {
@@ -37,7 +38,10 @@ void TApplication::ShowMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str());
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, ToQString(title_), ToQString(text), QMessageBox::Ok);
+  // Over the program's main window, so that the window system keeps it in front of it.
+  TForm* main = TForm::MainForm();
+  QMessageBox box(QMessageBox::NoIcon, ToQString(title_), ToQString(text), QMessageBox::Ok,
+                  main != nullptr ? main->Widget() : nullptr);
   box.exec();
 }
 

@@ -309,6 +309,9 @@ class TWinControl : public TControl {
   virtual QWidget* CreateWidget(QWidget* parent);
   // Called when the widget exists and must take the control's state.
   virtual void WidgetCreated() {}
+  // Gives the widget the control's bounds: a child widget its place in the parent, a
+  // top-level window its client size.
+  virtual void UpdateWidgetGeometry();
   void AlignControls();
   void VisibleChanged() override;
   void EnabledChanged() override;
@@ -317,7 +320,6 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
-  void UpdateWidgetGeometry();
   void InvalidateRect(const TRect& r);
   void MoveInZOrder(TControl* control, int position);
 

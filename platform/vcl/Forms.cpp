@@ -122,6 +122,15 @@ int TForm::FrameHeight() const {
   }
 }
 
+void TForm::SetBounds(int left, int top, int width, int height) {
+  if (left != Left() || top != Top()) placed_ = true;
+  TWinControl::SetBounds(left, top, width, height);
+}
+
+bool TForm::FixedBorder() const {
+  return border_style_ != bsSizeable && border_style_ != bsSizeToolWin;
+}
+
 int TForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
 int TForm::ClientHeight() const { return std::max(0, Height() - FrameHeight()); }
 
@@ -141,7 +150,27 @@ QWidget* TForm::CreateWidget(QWidget*) { return new FormWidget(this); }
 void TForm::WidgetCreated() {
   ApplyWindowFlags();
   Widget()->setWindowTitle(ToQString(Caption()));
-  Widget()->move(Left(), Top());
+}
+
+void TForm::UpdateWidgetGeometry() {
+  QWidget* w = Widget();
+  if (w == nullptr) return;
+  if (Parent() != nullptr) {
+    TWinControl::UpdateWidgetGeometry();
+    return;
+  }
+  // Width and Height count the frame; the window system draws its own frame around the
+  // client area, which is what the widget is.
+  const QSize client(ClientWidth(), ClientHeight());
+  if (FixedBorder()) {
+    w->setFixedSize(client);
+  } else {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w->resize(client);
+  }
+  // Left and Top are the frame's outer corner, as a top-level widget's position is.
+  if (placed_) w->move(Left(), Top());
 }
 
 void TForm::ApplyWindowFlags() {
@@ -158,14 +187,8 @@ void TForm::ApplyWindowFlags() {
     if (border_icons_ & (1u << biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
   }
   bool shown = w->isVisible();
-  w->setWindowFlags(flags);
-  bool fixed = border_style_ != bsSizeable && border_style_ != bsSizeToolWin;
-  if (fixed) {
-    w->setFixedSize(ClientWidth(), ClientHeight());
-  } else {
-    w->setMinimumSize(0, 0);
-    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  }
+  if (w->windowFlags() != flags) w->setWindowFlags(flags);
+  UpdateWidgetGeometry();
   if (shown) w->show();
 }
 
@@ -183,19 +206,20 @@ void TForm::VisibleChanged() {
 
 void TForm::Show() {
   QWidget* w = Handle();
+  if (position == poDesigned) placed_ = true;
   ApplyWindowFlags();
-  w->move(Left(), Top());
   if (!Visible()) {
     TControl::SetVisible(true);
     return;  // SetVisible comes back here
   }
-  w->show();
-  OnShow(this);
   if (!activated_) {
     activated_ = true;
     // Activation is an entry point from the event loop: a failure is shown, not thrown.
     GuardEvent([this] { Activate(); });
+    if (!Visible() || Widget() != w) return;  // activation closed the window
   }
+  w->show();
+  OnShow(this);
 }
 
 void TForm::Activate() { OnActivate(this); }

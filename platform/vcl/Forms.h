@@ -44,6 +44,10 @@ class TForm : public TWinControl {
   void SetBorderStyle(TFormBorderStyle v);
   TBorderIcons BorderIcons() const { return border_icons_; }
   void SetBorderIcons(TBorderIcons v);
+  // Single, dialog and tool-window borders cannot be resized.
+  bool FixedBorder() const;
+  // poDesigned places the window at Left and Top when it is shown; poDefault and
+  // poDefaultPosOnly leave the place to the window system until the program moves it.
   TPosition position = poDesigned;
 
   int ClientWidth() const override;
@@ -51,8 +55,10 @@ class TForm : public TWinControl {
   // Frame sizes added to the client size by the border style.
   int FrameWidth() const;
   int FrameHeight() const;
+  void SetBounds(int left, int top, int width, int height) override;
 
-  // Shows the window; the first time, OnActivate follows.
+  // Shows the window. The first time, OnActivate runs just before the window appears, so that
+  // the window system maps it at the size and place activation gives it.
   void Show();
   // Asks OnCloseQuery, then OnClose, then hides the window; the main form ends the program.
   void Close();
@@ -74,6 +80,7 @@ class TForm : public TWinControl {
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
+  void UpdateWidgetGeometry() override;
   void CaptionChanged() override;
   void VisibleChanged() override;
   virtual void Activate();
@@ -84,6 +91,7 @@ class TForm : public TWinControl {
   TBorderIcons border_icons_ = (1u << biSystemMenu) | (1u << biMinimize) | (1u << biMaximize);
   bool activated_ = false;
   bool closing_ = false;
+  bool placed_ = false;  // the program chose the window's place
 };
 
 // The screen the windows are on.
