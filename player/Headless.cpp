@@ -1,11 +1,14 @@
 #include "player/Headless.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTimer>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 
 #include "platform/vcl/Application.h"
@@ -87,6 +90,38 @@ void ScriptRunner::Mouse(int kind, int x, int y) {
   }
 }
 
+bool ScriptRunner::WaitFor(const std::string& pattern, int ms, std::string& error) {
+  std::regex re;
+  try {
+    re = std::regex(pattern);
+  } catch (const std::regex_error&) {
+    error = "\"waitfor\" has a bad pattern: " + pattern;
+    return false;
+  }
+  const Trace& trace = form_.Tracer();
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    for (; next_line_ < trace.Count(); ++next_line_) {
+      const std::string* line = trace.At(next_line_);
+      if (line != nullptr && std::regex_search(*line, re)) {
+        ++next_line_;
+        return true;
+      }
+    }
+    const qint64 left = ms - clock.elapsed();
+    if (left <= 0 || WindowClosed()) break;
+    // Sleeps until an event comes; the timer wakes the loop at the deadline.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(static_cast<int>(left));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  failure_status_ = 1;
+  error = "no trace line matching \"" + pattern + "\" within " + std::to_string(ms) + " ms";
+  return false;
+}
+
 bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
   std::istringstream in(line);
   std::string cmd;
@@ -109,6 +144,28 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
       return false;
     }
     Application().ProcessMessagesFor(ms);
+  } else if (cmd == "waitfor") {
+    // waitfor PATTERN MS: the pattern is the rest of the line up to the last word.
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    const std::size_t cut = rest.find_last_of(' ');
+    int ms = -1;
+    if (cut != std::string::npos) {
+      try {
+        std::size_t used = 0;
+        ms = std::stoi(rest.substr(cut + 1), &used);
+        if (used != rest.size() - cut - 1) ms = -1;
+      } catch (const std::exception&) {
+        ms = -1;
+      }
+    }
+    std::string pattern = ms < 0 ? std::string() : rest.substr(0, cut);
+    pattern.erase(pattern.find_last_not_of(" \t") + 1);
+    if (pattern.empty()) {
+      error = "\"waitfor\" needs a pattern and milliseconds";
+      return false;
+    }
+    if (!WaitFor(pattern, ms, error)) return false;
   } else if (cmd == "shot") {
     std::string file;
     if (!(in >> file)) {
@@ -132,6 +189,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
 }
 
 bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
+  failure_status_ = 2;
   std::ifstream in(path);
   if (!in) {
     error = "cannot read " + path;

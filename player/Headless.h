@@ -19,10 +19,17 @@ class ScriptRunner {
   bool RunLine(const std::string& line, std::string& error);
   // True once the window has been closed (by the script or by the program).
   bool WindowClosed() const;
+  // The exit status for the last failure: 2 for a bad line, 1 for an event that never came.
+  int FailureStatus() const { return failure_status_; }
 
  private:
   void Mouse(int kind, int x, int y);
+  // Handles events until a trace line after the last one matched fits `pattern`, or the
+  // deadline passes (false).
+  bool WaitFor(const std::string& pattern, int ms, std::string& error);
   TMainForm& form_;
+  std::size_t next_line_ = 0;  // the first trace line `waitfor` has not looked at
+  int failure_status_ = 2;
   QPointer<QWidget> grab_;  // the widget that got the press, until the button comes up
 };
 

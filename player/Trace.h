@@ -1,7 +1,10 @@
 #pragma once
-// The player's trace: one line per observable event on standard output (--trace).
+// The player's trace: one line per observable event, on standard output with --trace. The
+// lines are kept in any case (the most recent ones), so that scripts can wait for an event.
 
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -15,18 +18,34 @@ class Trace {
   bool Enabled() const { return enabled_; }
   // `what` is a keyword ("page", "music", ...); `detail` is Windows-1251 text.
   void Line(std::string_view what, std::string_view detail = {}) const {
-    if (!enabled_) return;
     std::string line(what);
     if (!detail.empty()) {
       line += ' ';
       line += Cp1251ToUtf8(detail);
     }
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
+    if (enabled_) {
+      std::fprintf(stdout, "%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+    kept_.push_back(std::move(line));
+    if (kept_.size() > kKept) kept_.pop_front();
+    ++count_;
+  }
+
+  // Lines are numbered from 0 in the order they came; only the last kKept are kept.
+  std::size_t Count() const { return count_; }
+  // The UTF-8 text of line `number`, or null when it is no longer (or not yet) kept.
+  const std::string* At(std::size_t number) const {
+    const std::size_t first = count_ - kept_.size();
+    if (number < first || number >= count_) return nullptr;
+    return &kept_[number - first];
   }
 
  private:
+  static constexpr std::size_t kKept = 4096;
   bool enabled_ = false;
+  mutable std::deque<std::string> kept_;
+  mutable std::size_t count_ = 0;
 };
 
 }  // namespace menu
