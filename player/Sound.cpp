@@ -9,6 +9,8 @@
 #include "platform/vcl/Application.h"
 #include "player/Main.h"
 
+#include <tuple>
+
 namespace menu {
 
 namespace {
@@ -67,17 +69,32 @@ void TMainForm::AudioStartup() {
   if (MPlayer2 == nullptr) MPlayer2 = MakeMpegPlayer(this, "MPlayer2");
 
   // Each MP3 player loads its own copy of the decoder library: the one in "Pages\" serves click
-  // and hover sounds, the one in "Pages\System" page music. A copy that cannot be loaded is
-  // reported and its channel goes on without MP3; the same failure twice is reported once.
+  // and hover sounds, the one in "Pages\System" page music. Projects made elsewhere may carry
+  // a copy built for another system, a damaged one or none: then the channel takes the player's
+  // own copy for that channel (installed beside the program, one file per channel so that each
+  // channel still has a library instance of its own). Only when that fails too is the project's
+  // failure reported, and the channel goes on without MP3; the same failure twice is reported
+  // once.
   const std::string folder = FileSystemToStored(FAppDir);
+  const std::string own = FileSystemToStored(ProgramFolder() + "decoder/");
   std::string reported;
-  const std::pair<TMPEGPlayer*, const char*> copies[] = {{MPlayer, "Pages\\"},
-                                                         {MPlayer2, "Pages\\System"}};
-  for (const auto& [player, library] : copies) {
+  const std::tuple<TMPEGPlayer*, const char*, const char*> copies[] = {
+      {MPlayer, "Pages\\", "click"}, {MPlayer2, "Pages\\System", "music"}};
+  for (const auto& [player, library, channel] : copies) {
     player->SetPathToDLL(folder + library);
     try {
       player->LoadDecoder();
+      continue;
     } catch (const TMPEGError& e) {
+      player->SetPathToDLL(own + channel);
+      try {
+        player->LoadDecoder();
+        Tracer().Line("decoder", std::string(channel) + " " + own + channel +
+                                     "/mpegdll.dll, the project's copy cannot be loaded");
+        continue;
+      } catch (const TMPEGError&) {
+        player->SetPathToDLL(folder + library);
+      }
       if (reported != e.what()) Application().HandleException(e);
       reported = e.what();
     }

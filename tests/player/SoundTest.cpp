@@ -479,17 +479,50 @@ TEST(SoundEndToEnd, MusicThatEndsStartsAgain) {
   }
 }
 
-TEST(SoundEndToEnd, WithoutDecoderCopiesOneMessageAndWavMusicStillPlays) {
-  Project p("nodecoder");
-  RemoveDecoders(p);
-  AddSounds(p);
-  p.Write("Pages/data.pll", "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n");
-  p.Page("start", HeaderRecords("start", true, "music.wav"));
-  RunResult r = RunPlayer("--trace " + p.Dir().string());
-  ASSERT_EQ(r.exit_code, 0);
-  EXPECT_EQ(MusicLines(r),
-            (std::vector<std::string>{"error Can't load MPEG library",
-                                      "music " + (p.Dir() / "Pages" / "music.wav").string()}));
+// Projects made elsewhere carry copies of the decoder library built for another system, damaged
+// ones or none: each channel then takes the player's own copy for it, says so in the trace,
+// and MP3 music and click sounds play without a message.
+TEST(SoundEndToEnd, ProjectsWithoutAUsableDecoderCopyPlayMp3ThroughThePlayersOwn) {
+  struct Case {
+    std::string what;
+    std::string copy;  // the content of both copies, or "none"
+  } cases[] = {
+      {"a library of another system", std::string("MZ\x90\0\x03\0\0\0", 8)},
+      {"an empty file", ""},
+      {"no copies", "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Project p("owndecoder");
+    RemoveDecoders(p);
+    if (c.copy != "none") {
+      p.Write("Pages/mpegdll.dll", c.copy);
+      p.Write("Pages/System/mpegdll.dll", c.copy);
+    }
+    AddSounds(p);
+    p.Write("Pages/data.pll", "[Main]\nWidth=200\nHeight=100\n[Pages]\nPage0=start\n");
+    p.Page("start", HeaderRecords("start", true, "long.mp3") +
+                        "object TLabel\n  Caption = 'TvdTextHot'\nend\n"
+                        "object Hot1: TvdTextHot\n  Left = 10\n  Top = 10\n  Caption = 'MMMM'\n"
+                        "  Font.Height = -30\n  Sound1 = 'click.mp3'\nend\n");
+    p.Write("script.txt", "waitfor ^music 5000\nclick 20 25\nwaitfor ^sound 5000\n");
+    RunResult r =
+        RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string own = std::filesystem::path(PLAYER_BIN).parent_path().string() + "/decoder/";
+    std::vector<std::string> expected = {
+        "decoder click " + own + "click/mpegdll.dll, the project's copy cannot be loaded",
+        "decoder music " + own + "music/mpegdll.dll, the project's copy cannot be loaded",
+        "music " + (p.Dir() / "Pages" / "long.mp3").string(),
+        "sound " + (p.Dir() / "Pages" / "click.mp3").string()};
+    std::vector<std::string> seen;
+    for (const std::string& line : r.lines) {
+      for (const char* kind : {"decoder ", "music ", "sound ", "error "}) {
+        if (line.rfind(kind, 0) == 0) seen.push_back(line);
+      }
+    }
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 }  // namespace
