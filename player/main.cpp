@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
@@ -22,12 +26,18 @@ constexpr const char* kUsage =
     "  --headless      no display or sound card needed; shell actions are only traced\n"
     "  --script FILE   after start-up, run the commands of FILE, one a line:\n"
     "                  move X Y, down X Y, up X Y, click X Y, wait MS, shot FILE.png,\n"
-    "                  dump, close (X and Y are scene pixels)\n"
+    "                  dump, close (X and Y are scene pixels), and waitfor PATTERN MS,\n"
+    "                  which waits at most MS milliseconds for a trace line that PATTERN\n"
+    "                  (a regular expression) finds\n"
     "  --shot FILE     at the end, write the scene's pixels as PNG\n"
     "  --dump          at the end, print the window and the page's elements as JSON lines\n"
     "  --trace         print a line for every page, sound, music, action and error\n"
     "  --help          show this help\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "\n"
+    "Exit status: 0 when all went well, 1 when the project folder does not exist, no\n"
+    "display can be opened, a picture cannot be written or a waited-for event never came,\n"
+    "2 for bad usage or a bad script line.\n";
 
 struct Options {
   bool headless = false;
@@ -76,6 +86,58 @@ int Parse(int argc, char** argv, Options& o) {
   return 0;
 }
 
+// While the window system connects, Qt's complaints are held back: when no display can be
+// opened, Qt ends the program with a fatal message, and the user gets one line that says what
+// to do instead. Once the connection stands, what was held back is passed on.
+class DisplayCheck {
+ public:
+  DisplayCheck() { previous_ = qInstallMessageHandler(&DisplayCheck::Hold); }
+  ~DisplayCheck() {
+    qInstallMessageHandler(previous_);
+    for (const auto& [type, text] : Held()) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    Held().clear();
+  }
+
+ private:
+  static std::vector<std::pair<QtMsgType, std::string>>& Held() {
+    static std::vector<std::pair<QtMsgType, std::string>> held;
+    return held;
+  }
+  static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+      Held().emplace_back(type, text.toStdString());
+      return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    std::string where =
+        display.isEmpty() && wayland.isEmpty()
+            ? std::string("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)")
+            : "the display " + (display.isEmpty() ? wayland : display).toStdString() +
+                  " cannot be opened";
+    std::fprintf(stderr,
+                 "player: %s; to run without a display, use: player --headless [PROJECT_DIR]\n",
+                 where.c_str());
+    std::_Exit(1);
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The project folder must exist; a missing project file is only reported, since the player
+// then shows its empty window as usual. False when the folder does not exist.
+bool CheckProjectFolder(const std::string& dir) {
+  if (!menu::DirectoryExists(dir)) {
+    std::fprintf(stderr, "player: the project folder %s does not exist\n", dir.c_str());
+    return false;
+  }
+  if (!menu::FileExists(menu::ResolveStoredPath(dir, "Pages\\data.pll"))) {
+    std::fprintf(stderr, "player: %s has no project file Pages/data.pll\n", dir.c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,14 +153,17 @@ int main(int argc, char** argv) {
     }
     qputenv("SDL_AUDIODRIVER", "dummy");
   }
+  std::string dir = o.dir.empty() ? menu::ProgramFolder() : o.dir;
+  if (!CheckProjectFolder(dir)) return 1;
+  std::unique_ptr<DisplayCheck> display_check = std::make_unique<DisplayCheck>();
   QApplication app(argc, argv);
+  display_check.reset();
   menu::Trace trace;
   trace.SetEnabled(o.trace);
   menu::Application().SetHeadless(o.headless);
   menu::Application().SetTitle(menu::kApplicationTitle);
   menu::Application().OnMessage = [&trace](const std::string& text) { trace.Line("error", text); };
 
-  std::string dir = o.dir.empty() ? menu::ProgramFolder() : o.dir;
   menu::TMainForm form(nullptr, dir, &trace);
   form.Show();
   QApplication::processEvents();
@@ -109,7 +174,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!runner.RunFile(o.script, error)) {
       std::fprintf(stderr, "player: %s\n", error.c_str());
-      rc = 2;
+      rc = runner.FailureStatus();
     }
   }
   if (!o.shot.empty() && !menu::WriteSceneShot(form, o.shot)) {

@@ -2,10 +2,13 @@
 // Running the real player program headless on a project made for the test.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@ struct RunResult {
   int exit_code = -1;
   std::string out;  // standard output
   std::vector<std::string> lines;
+  std::string err;  // standard error
 };
 
 // A throw-away project folder with Pages/.
@@ -60,16 +64,14 @@ inline std::string HeaderRecords(const std::string& page, bool gradient = true,
          (music.empty() ? "" : "  Caption = '" + music + "'\n") + "end\nobject PIm: TImage\nend\n";
 }
 
-// Runs the player headless with `args`; the screen is 1024 x 768.
-inline RunResult RunPlayer(const std::string& args) {
-  static const std::string screen = [] {
-    auto path = std::filesystem::temp_directory_path() / "menu_player_screen.json";
-    std::ofstream(path) << R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024,)"
-                        << R"( "height": 768, "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
-    return path.string();
-  }();
-  std::string cmd = "QT_QPA_PLATFORM=offscreen:configfile=" + screen + " " + PLAYER_BIN +
-                    " --headless " + args + " 2>/dev/null";
+// Runs the player program with `args` and `env` (assignments put before the command) and
+// collects what it writes.
+inline RunResult RunPlayerWith(const std::string& env, const std::string& args) {
+  static int serial = 0;
+  const auto err_file =
+      std::filesystem::temp_directory_path() /
+      ("menu_player_err_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+  std::string cmd = env + " " + PLAYER_BIN + " " + args + " 2>'" + err_file.string() + "'";
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -84,7 +86,21 @@ inline RunResult RunPlayer(const std::string& args) {
     r.lines.push_back(r.out.substr(start, end - start));
     start = end + 1;
   }
+  std::ifstream in(err_file, std::ios::binary);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::filesystem::remove(err_file);
   return r;
+}
+
+// Runs the player headless with `args`; the screen is 1024 x 768.
+inline RunResult RunPlayer(const std::string& args) {
+  static const std::string screen = [] {
+    auto path = std::filesystem::temp_directory_path() / "menu_player_screen.json";
+    std::ofstream(path) << R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024,)"
+                        << R"( "height": 768, "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
+    return path.string();
+  }();
+  return RunPlayerWith("QT_QPA_PLATFORM=offscreen:configfile=" + screen, "--headless " + args);
 }
 
 // The first line of a --dump, whatever trace lines came before it.

@@ -83,6 +83,81 @@ TEST(Startup, ScriptsRunAndStopWhenTheWindowCloses) {
       2);
 }
 
+TEST(Startup, WaitforWaitsForATraceLineAndFailsAtItsDeadline) {
+  Project p("waitfor");
+  p.Write("Pages/data.pll", "[Main]\nWidth=100\nHeight=100\n[Pages]\nPage0=start\n");
+  p.Page("start", HeaderRecords("Start page"));
+  struct Case {
+    std::string script;
+    int exit_code;
+    std::string error;  // a part of standard error, or empty for none
+  } cases[] = {
+      {"waitfor ^page Start page$ 5000\ndump\n", 0, ""},
+      // A line is found once: the same event again is waited for anew.
+      {"waitfor ^page 5000\nwaitfor ^page 300\ndump\n", 1,
+       "script.txt:2: no trace line matching \"^page\" within 300 ms"},
+      {"waitfor ^never 200\ndump\n", 1, "no trace line matching \"^never\" within 200 ms"},
+      {"waitfor 200\n", 2, "\"waitfor\" needs a pattern and milliseconds"},
+      {"waitfor page soon\n", 2, "\"waitfor\" needs a pattern and milliseconds"},
+      {"waitfor ([ 100\n", 2, "\"waitfor\" has a bad pattern: (["},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    p.Write("script.txt", c.script);
+    RunResult r =
+        RunPlayer("--script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_EQ(WindowLine(r).empty(), c.exit_code != 0);  // the dump after a failure never runs
+    if (c.error.empty()) {
+      EXPECT_EQ(r.err.find("player:"), std::string::npos) << r.err;
+    } else {
+      EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A folder that is not there ends the program with one line; a folder without a project file
+// gets one line and then the empty window the player shows without one.
+TEST(Startup, AMissingProjectFolderOrProjectFileIsReported) {
+  const std::string missing = "/nonexistent/menu/project";
+  RunResult r = RunPlayer("--dump " + missing);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "player: the project folder " + missing + " does not exist\n");
+  EXPECT_TRUE(r.out.empty());
+
+  Project p("noproject");
+  r = RunPlayer("--dump " + p.Dir().string());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("player: " + p.Dir().string() + " has no project file Pages/data.pll\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Field(WindowLine(r), "width"), "408");
+
+  // A file in place of the folder is no project folder either.
+  p.Write("file", "x");
+  EXPECT_EQ(RunPlayer("--dump " + (p.Dir() / "file").string()).exit_code, 1);
+}
+
+TEST(Startup, WithoutADisplayThePlayerSaysHowToRunHeadless) {
+  Project p("nodisplay");
+  p.Write("Pages/data.pll", "[Main]\nWidth=100\nHeight=100\n");
+  struct Case {
+    std::string env;
+    std::string says;
+  } cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+       "player: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"},
+      {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711",
+       "player: the display :4711 cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    RunResult r = RunPlayerWith(c.env, p.Dir().string());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.says + "; to run without a display, use: player --headless [PROJECT_DIR]\n");
+  }
+}
+
 TEST(Startup, UsageAndVersion) {
   EXPECT_EQ(RunPlayer("--version").out, "player 0.1.0\n");
   EXPECT_NE(RunPlayer("--help").out.find("Usage: player"), std::string::npos);
