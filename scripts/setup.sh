@@ -22,6 +22,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   # test media generation (MP3 files from generated tones)
   lame
+  # the real-display test stage: an X server, a small window manager, Xlib and XTest
+  xvfb openbox libx11-dev libxtst-dev
 )
 
 missing=()

@@ -1,0 +1,193 @@
+// The player on a real X server, with and without a window manager, checked from outside the
+// program as a person sees it: the window's size, place and border, its pixels against the
+// headless picture of the same page, and hover and click through the X server.
+#include <algorithm>
+
+#include "PlayerRun.h"
+#include "XStage.h"
+
+namespace menu::test {
+namespace {
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+// Two pages: a hot text on the first turns red under the pointer and leads to the second.
+void MakeProject(const Project& p, int width, int height, const std::string& first_extra = "") {
+  p.Write("Pages/data.pll", "[Main]\nTitle=Desktop menu\nWidth=" + std::to_string(width) +
+                                "\nHeight=" + std::to_string(height) + "\n[Pages]\nPage0=First\n");
+  const std::string header =
+      "object PCol0: TPanel\n  Tag = 2\nend\nobject PCol1: TPanel\n"
+      "  Caption = '%s'\n  Color = %s\nend\nobject PCol2: TPanel\n"
+      "  Color = %s\nend\nobject PCol3: TPanel\nend\nobject PIm: TImage\n"
+      "end\n";
+  auto page = [&](const char* name, const char* top, const char* bottom) {
+    std::string h = header;
+    h.replace(h.find("%s"), 2, name);
+    h.replace(h.find("%s"), 2, top);
+    h.replace(h.find("%s"), 2, bottom);
+    return h;
+  };
+  p.Page("First", page("First", "clNavy", "clTeal") + first_extra +
+                      "object TLabel\n  Caption = 'TvdTextHot'\nend\n"
+                      "object Next: TvdTextHot\n  Left = 20\n  Top = 20\n  Caption = 'Next page'\n"
+                      "  Font.Color = clYellow\n  Font.Height = -28\n  Transparent = True\n"
+                      "  Col1 = clNone\n  Col2 = clRed\n  ToGo = 'Second'\nend\n");
+  p.Page("Second", page("Second", "clMaroon", "clOlive") +
+                       "object TLabel\n  Caption = 'TvdTextSimple'\nend\n"
+                       "object Title: TvdTextSimple\n  Left = 20\n  Top = 90\n"
+                       "  Caption = 'The second page'\n  Font.Color = clWhite\n"
+                       "  Font.Height = -20\nend\n");
+}
+
+QImage Load(const std::filesystem::path& file) { return QImage(QString::fromStdString(file)); }
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class DesktopStage : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>(kScreenWidth, kScreenHeight, GetParam());
+    ASSERT_TRUE(x_->Ready()) << x_->Error();
+  }
+  bool WithWindowManager() const { return GetParam(); }
+
+  // The main window of a started player, once it shows the first page at its size.
+  Window MainWindow(PlayerOnX& player, int width, int height) {
+    EXPECT_TRUE(player.WaitLine("^page First$", 20000)) << player.Out() << player.Errors();
+    Window w = WaitForWindow(x_->Dpy(), player.Pid(), "Desktop menu", 20000);
+    EXPECT_NE(w, 0u) << player.Errors();
+    if (w != 0) {
+      EXPECT_TRUE(WaitForSize(x_->Dpy(), w, width, height, 20000));
+    }
+    return w;
+  }
+
+  std::unique_ptr<XServer> x_;
+};
+
+TEST_P(DesktopStage, TheWindowHasTheProjectSizeItsPlaceAndAFixedBorder) {
+  struct Case {
+    int width, height;
+  } cases[] = {{640, 480}, {300, 200}, {800, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Project p("xgeometry");
+    MakeProject(p, c.width, c.height);
+    PlayerOnX player(*x_, p.Dir().string());
+    const Window w = MainWindow(player, c.width, c.height);
+    ASSERT_NE(w, 0u);
+    Display* d = x_->Dpy();
+    const WindowGeometry g = Geometry(d, w);
+    EXPECT_EQ(g.width, c.width);
+    EXPECT_EQ(g.height, c.height);
+    // Centred by the scene's width and the whole window's height (a frame 8 wide, 27 high):
+    // the frame's outer corner is there, wherever the window manager puts the client in it.
+    EXPECT_EQ(g.x - g.frame_left, (kScreenWidth - c.width) / 2);
+    EXPECT_EQ(g.y - g.frame_top, (kScreenHeight - (c.height + 27)) / 2);
+    if (WithWindowManager()) {
+      EXPECT_GT(g.frame_top, 0);  // it has a title bar
+    }
+
+    const SizeHints hints = NormalHints(d, w);
+    EXPECT_EQ(hints.min_width, c.width);
+    EXPECT_EQ(hints.max_width, c.width);
+    EXPECT_EQ(hints.min_height, c.height);
+    EXPECT_EQ(hints.max_height, c.height);
+    EXPECT_EQ(WindowTitle(d, w), "Desktop menu");
+    if (WithWindowManager()) {
+      // Close and minimise, but neither maximise nor resize.
+      const auto actions = AtomList(d, w, "_NET_WM_ALLOWED_ACTIONS");
+      EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_CLOSE"));
+      EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_MINIMIZE"));
+      EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+      EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+      EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_RESIZE"));
+    }
+  }
+}
+
+// What the headless player draws is what the X server shows, pixel for pixel, at rest, under
+// the pointer and after a click that switches the page.
+TEST_P(DesktopStage, PixelsHoverAndClickMatchTheHeadlessRun) {
+  Project p("xpixels");
+  MakeProject(p, 640, 480);
+  const int hx = 40, hy = 35;  // on the hot text; nothing hot is there on the second page
+  const auto shot = [&](const char* name) { return p.Dir() / name; };
+  p.Write("script.txt", "shot " + shot("rest.png").string() + "\nmove " + std::to_string(hx) + " " +
+                            std::to_string(hy) + "\nshot " + shot("hover.png").string() +
+                            "\nclick " + std::to_string(hx) + " " + std::to_string(hy) +
+                            "\nwaitfor ^page Second$ 10000\nshot " + shot("second.png").string() +
+                            "\n");
+  RunResult headless =
+      RunPlayer("--script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+  ASSERT_EQ(headless.exit_code, 0) << headless.out;
+  const QImage rest = Load(shot("rest.png")), hover = Load(shot("hover.png")),
+               second = Load(shot("second.png"));
+  ASSERT_FALSE(rest == hover);  // the hover colour shows in the headless picture
+
+  PlayerOnX player(*x_, p.Dir().string());
+  const Window w = MainWindow(player, 640, 480);
+  ASSERT_NE(w, 0u);
+  Display* d = x_->Dpy();
+  const WindowGeometry g = Geometry(d, w);
+  QImage seen;
+  // The pointer starts away from the window.
+  MovePointer(d, 2, 2);
+  EXPECT_TRUE(WaitForPixels(d, w, rest, 20000, &seen)) << Difference(seen, rest);
+
+  MovePointer(d, g.x + hx, g.y + hy);
+  EXPECT_TRUE(WaitForPixels(d, w, hover, 20000, &seen)) << Difference(seen, hover);
+
+  Click(d);
+  ASSERT_TRUE(player.WaitLine("^page Second$", 20000)) << player.Out() << player.Errors();
+  EXPECT_TRUE(WaitForPixels(d, w, second, 20000, &seen)) << Difference(seen, second);
+  if (::testing::Test::HasFailure()) {
+    const auto kept = std::filesystem::temp_directory_path() / "menu_xstage_seen.png";
+    seen.save(QString::fromStdString(kept.string()));
+    ADD_FAILURE() << "last picture seen: " << kept;
+  }
+}
+
+// A message at start-up comes in a box of fixed size over the main window; Return closes it
+// and the page comes up.
+TEST_P(DesktopStage, AMessageBoxIsAFixedDialogOverTheWindow) {
+  Project p("xmessage");
+  MakeProject(p, 640, 480, "object Broken: TLabel\n  Bogus = 1\nend\n");
+  PlayerOnX player(*x_, p.Dir().string());
+  ASSERT_TRUE(player.WaitLine("^error .*Bogus", 20000)) << player.Out() << player.Errors();
+  Display* d = x_->Dpy();
+  const Window box = WaitForWindow(d, player.Pid(), "", 20000);
+  ASSERT_NE(box, 0u) << player.Errors();
+  const WindowGeometry g = Geometry(d, box);
+  EXPECT_GT(g.width, 0);
+  const SizeHints hints = NormalHints(d, box);
+  EXPECT_EQ(hints.min_width, hints.max_width);
+  EXPECT_EQ(hints.min_height, hints.max_height);
+  EXPECT_NE(TransientFor(d, box), 0u);
+  // On the screen, whole.
+  EXPECT_GE(g.x - g.frame_left, 0);
+  EXPECT_LE(g.x + g.width, kScreenWidth);
+  EXPECT_GE(g.y - g.frame_top, 0);
+  EXPECT_LE(g.y + g.height, kScreenHeight);
+  if (WithWindowManager()) {
+    EXPECT_FALSE(
+        Contains(AtomList(d, box, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+  }
+
+  // Without a window manager the keyboard goes where the pointer is.
+  MovePointer(d, g.x + g.width / 2, g.y + g.height / 2);
+  PressKey(d, "Return");
+  EXPECT_TRUE(WaitUntilGone(d, box, 20000));
+  const Window w = WaitForWindow(d, player.Pid(), "Desktop menu", 20000);
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(WaitForSize(d, w, 640, 480, 20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(X, DesktopStage, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "WithWindowManager" : "WithoutWindowManager";
+});
+
+}  // namespace
+}  // namespace menu::test
