@@ -1,5 +1,7 @@
 #include "platform/vcl/Font.h"
 
+#include "core/arith.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -14,17 +16,6 @@
 
 namespace menu {
 namespace {
-
-// a * b / c in 64 bits, rounded to the nearest with halves away from zero.
-int MulDivRound(int a, int b, int c) {
-  if (c == 0) return -1;
-  std::int64_t n = static_cast<std::int64_t>(a) * b;
-  bool negative = (n < 0) != (c < 0);
-  std::int64_t an = n < 0 ? -n : n;
-  std::int64_t ac = c < 0 ? -static_cast<std::int64_t>(c) : c;
-  std::int64_t q = (an + ac / 2) / ac;
-  return static_cast<int>(negative ? -q : q);
-}
 
 constexpr std::string_view kSans = "Liberation Sans";
 constexpr std::string_view kSerif = "Liberation Serif";
@@ -88,8 +79,8 @@ QString FirstInstalled(std::initializer_list<std::string_view> candidates) {
 
 }  // namespace
 
-int FontSizeToHeight(int size) { return -MulDivRound(size, kScreenPixelsPerInch, 72); }
-int FontHeightToSize(int height) { return -MulDivRound(height, 72, kScreenPixelsPerInch); }
+int FontSizeToHeight(int size) { return -MulDiv(size, kScreenPixelsPerInch, 72); }
+int FontHeightToSize(int height) { return -MulDiv(height, 72, kScreenPixelsPerInch); }
 
 QString ToQString(std::string_view cp1251) {
   return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
