@@ -75,6 +75,7 @@ void TMainForm::RegisterElementClasses() {
   RegisterImageKinds();
   RegisterButtonKinds();
   RegisterGalleryKind();
+  RegisterShapeKind();
   RegisterVideoKind();
 }
 

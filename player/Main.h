@@ -128,11 +128,12 @@ class TMainForm : public TForm {
   const HotFeedback* HotKind(const TPersistent* sender) const;
 
   // Registers the element classes with their creation rules and hot feedback, one group of
-  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery and the video.
+  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery, shapes and the video.
   void RegisterElementClasses();
   void RegisterImageKinds();
   void RegisterButtonKinds();
   void RegisterGalleryKind();
+  void RegisterShapeKind();
   void RegisterVideoKind();
   // Reads the element that a marker announces; false when its class has no rule.
   bool ReadElement(TFileStream& file, const TLabel& marker);

@@ -1,0 +1,27 @@
+// How the page loader makes shapes: decorative, on the scene, with no pointer feedback.
+#include <ostream>
+
+#include "classregistry.h"
+#include "graphics/MegaShape.h"
+#include "graphics/vdShape.h"
+#include "player/Headless.h"
+#include "player/Main.h"
+
+namespace menu {
+
+void TMainForm::RegisterShapeKind() {
+  RegisterStreamClasses(
+      {&TvdShape::StaticClassInfo(), &TShape::StaticClassInfo(), &TMegaShape::StaticClassInfo()});
+  AddElementRule("TvdShape", {.scene_owned = true, .before = nullptr, .after = nullptr});
+
+  // The headless dump names each shape's figure and surface, and the star's settings.
+  AddDumpFields("TvdShape", [](const TControl& c, std::ostream& out) {
+    const auto& shape = static_cast<const TvdShape&>(c);
+    out << ",\"shape\":\"" << kGPShapeTypeType.Name(shape.Shape()) << "\",\"surface\":\""
+        << kSurfaceTypeType.Name(shape.SurfaceType()) << "\",\"vectors\":" << shape.Vectors()
+        << ",\"inVectorPercent\":" << shape.InVectorPercent()
+        << ",\"startingAngle\":" << shape.StartingAngle();
+  });
+}
+
+}  // namespace menu
