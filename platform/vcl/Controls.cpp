@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include "classbuilder.h"
@@ -135,7 +136,7 @@ void TControl::SetMouseControl(TControl* control) {
     // A windowless control shows its cursor through its parent's window.
     if (control->parent_ != nullptr && !dynamic_cast<TWinControl*>(control)) {
       if (QWidget* w = control->parent_->widget_) {
-        w->setCursor(control->cursor_ == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        w->setCursor(CursorFor(control->cursor_));
       }
     } else if (auto* win = dynamic_cast<TWinControl*>(control)) {
       win->CursorChanged();
@@ -303,6 +304,39 @@ void TControl::Repaint() {
 }
 
 void TControl::Paint(TCanvas&) {}
+
+namespace {
+std::map<int, QCursor>& RegisteredCursors() {
+  static std::map<int, QCursor> cursors;
+  return cursors;
+}
+}  // namespace
+
+void RegisterCursor(int id, const QCursor& cursor) { RegisteredCursors()[id] = cursor; }
+
+QCursor CursorFor(int id) {
+  switch (id) {
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    default:
+      break;
+  }
+  const auto it = RegisteredCursors().find(id);
+  return it != RegisteredCursors().end() ? it->second : QCursor(Qt::ArrowCursor);
+}
+
+bool TWinControl::Focused() const { return widget_ != nullptr && widget_->hasFocus(); }
+
+void TWinControl::SetFocus() {
+  QWidget* w = Handle();
+  w->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::KeyDown(std::uint16_t&, TShiftState) {}
 
 void TControl::BringToFront() {
   if (parent_ != nullptr) parent_->MoveInZOrder(this, std::numeric_limits<int>::max());
@@ -505,14 +539,10 @@ void TWinControl::EnabledChanged() {
 
 void TWinControl::CursorChanged() {
   if (widget_ == nullptr) return;
-  if (Cursor() == crHandPoint) {
-    widget_->setCursor(Qt::PointingHandCursor);
-  } else if (Cursor() == crIBeam) {
-    widget_->setCursor(Qt::IBeamCursor);
-  } else if (Cursor() == crHourGlass) {
-    widget_->setCursor(Qt::WaitCursor);
-  } else {
+  if (Cursor() == crDefault) {
     widget_->unsetCursor();
+  } else {
+    widget_->setCursor(CursorFor(Cursor()));
   }
 }
 

@@ -8,6 +8,7 @@
 // topmost visible, enabled windowless child under the pointer, else to the windowed control;
 // the control that got the press gets the moves and the release until the button comes up.
 
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -50,6 +51,27 @@ enum TCursor : int {
   crIBeam = -4,
   crHourGlass = -11,
   crHandPoint = -21
+};
+
+// Cursors a program registers under its own numbers (as resources of its own), shown
+// wherever a control names that number.
+void RegisterCursor(int id, const QCursor& cursor);
+// The shape a control's cursor number stands for: the standard ones, the registered ones, and
+// the arrow for the rest.
+QCursor CursorFor(int id);
+
+// Virtual-key numbers of the keys controls handle.
+enum TVirtualKey : std::uint16_t {
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28
 };
 
 // Enumeration tables of the types above, for class tables.
@@ -298,6 +320,14 @@ class TWinControl : public TControl {
   bool useDockManager = false;
   bool dockSite = false;
   TCarriedEvent OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp;
+
+  // Keyboard focus lives in the widget; a control that wants it sets its widget's focus policy.
+  bool Focused() const;
+  void SetFocus();
+  // A key went down while the control had the focus; a handler that uses the key sets it to 0.
+  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+  // The focus came to the control or left it.
+  virtual void FocusChanged(bool /*focused*/) {}
 
   // Called by the widget; coordinates are client pixels.
   enum class MouseKind { Press, Move, Release, DoubleClick };
