@@ -2,6 +2,7 @@
 // program as a person sees it: the window's size, place and border, its pixels against the
 // headless picture of the same page, and hover and click through the X server.
 #include <algorithm>
+#include <cstdio>
 
 #include "PlayerRun.h"
 #include "XStage.h"
@@ -183,6 +184,31 @@ TEST_P(DesktopStage, AMessageBoxIsAFixedDialogOverTheWindow) {
   const Window w = WaitForWindow(d, player.Pid(), "Desktop menu", 20000);
   ASSERT_NE(w, 0u);
   EXPECT_TRUE(WaitForSize(d, w, 640, 480, 20000));
+}
+
+// The slider under real pointer and keys: a drag moves the thumb and the value, and once the
+// slider has the focus the arrow keys step it.
+TEST_P(DesktopStage, TheSliderFollowsADragAndTheKeys) {
+  PlayerOnX program(*x_, std::vector<std::string>{SLIDER_WINDOW_BIN});
+  std::string ready;
+  ASSERT_TRUE(program.WaitLine("^ready ", 20000, &ready)) << program.Errors();
+  int tx = 0, ty = 0, tw = 0, th = 0;
+  ASSERT_EQ(std::sscanf(ready.c_str(), "ready %d %d %d %d", &tx, &ty, &tw, &th), 4);
+  Display* d = x_->Dpy();
+  const Window w = WaitForWindow(d, program.Pid(), "Slider", 20000);
+  ASSERT_NE(w, 0u) << program.Errors();
+  ASSERT_TRUE(WaitForSize(d, w, 208, 80, 20000));
+  const WindowGeometry g = Geometry(d, w);
+  // The thumb's left edge from 6 to 66 within the slider: the value 50.
+  const int x0 = g.x + tx + tw / 2, y0 = g.y + ty + th / 2;
+  Drag(d, x0, y0, x0 + 60, y0);
+  EXPECT_TRUE(program.WaitLine("^value 50$", 20000)) << program.Out();
+  EXPECT_TRUE(program.WaitLine("^stop$", 20000)) << program.Out();
+  // The pointer stays over the window, where the keyboard goes without a window manager.
+  PressKey(d, "Right");
+  EXPECT_TRUE(program.WaitLine("^value 60$", 20000)) << program.Out();
+  PressKey(d, "Home");
+  EXPECT_TRUE(program.WaitLine("^value 0$", 20000)) << program.Out();
 }
 
 INSTANTIATE_TEST_SUITE_P(X, DesktopStage, ::testing::Values(false, true), [](const auto& info) {

@@ -204,13 +204,16 @@ XServer::~XServer() {
 
 // ---- PlayerOnX ----
 
-PlayerOnX::PlayerOnX(const XServer& x, const std::string& project_dir) {
+PlayerOnX::PlayerOnX(const XServer& x, const std::string& project_dir)
+    : PlayerOnX(x, std::vector<std::string>{PLAYER_BIN, "--trace", project_dir}) {}
+
+PlayerOnX::PlayerOnX(const XServer& x, const std::vector<std::string>& argv) {
   int fds[2];
   if (::pipe(fds) != 0) return;
   err_file_ = (std::filesystem::temp_directory_path() /
                ("menu_xstage_err_" + std::to_string(::getpid()) + x.Name().substr(1)))
                   .string();
-  child_.Start({PLAYER_BIN, "--trace", project_dir},
+  child_.Start(argv,
                {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
                 "XDG_RUNTIME_DIR=" + std::filesystem::temp_directory_path().string()},
                fds[1], -1, err_file_);
@@ -243,13 +246,14 @@ void PlayerOnX::ReadLoop(int fd) {
   changed_.notify_all();
 }
 
-bool PlayerOnX::WaitLine(const std::string& pattern, int ms) {
+bool PlayerOnX::WaitLine(const std::string& pattern, int ms, std::string* found_line) {
   const std::regex re(pattern);
   bool found = false;
   std::unique_lock lock(mutex_);
   changed_.wait_until(lock, Deadline(ms), [&] {
     for (; next_ < lines_.size(); ++next_) {
       if (std::regex_search(lines_[next_], re)) {
+        if (found_line != nullptr) *found_line = lines_[next_];
         ++next_;
         found = true;
         return true;
@@ -421,6 +425,18 @@ void PressKey(Display* d, const char* keysym_name) {
   const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym_name));
   XTestFakeKeyEvent(d, code, True, CurrentTime);
   XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XFlush(d);
+}
+
+void Drag(Display* d, int x0, int y0, int x1, int y1) {
+  MovePointer(d, x0, y0);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XFlush(d);
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    MovePointer(d, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps);
+  }
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XFlush(d);
 }
 

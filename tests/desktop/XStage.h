@@ -61,10 +61,13 @@ class XServer {
 class PlayerOnX {
  public:
   PlayerOnX(const XServer& x, const std::string& project_dir);
+  // Any other program of ours, with its standard output read as trace lines.
+  PlayerOnX(const XServer& x, const std::vector<std::string>& argv);
   ~PlayerOnX();
   pid_t Pid() { return child_.Pid(); }
-  // Waits until a trace line after the last one found matches `pattern`.
-  bool WaitLine(const std::string& pattern, int ms);
+  // Waits until a trace line after the last one found matches `pattern`; the line found is
+  // put in `found` when given.
+  bool WaitLine(const std::string& pattern, int ms, std::string* found = nullptr);
   std::string Out();     // all trace lines so far
   std::string Errors();  // standard error so far
 
@@ -113,6 +116,8 @@ bool WaitForPixels(Display* d, Window w, const QImage& expected, int ms, QImage*
 void MovePointer(Display* d, int x, int y);
 void Click(Display* d, int button = 1);
 void PressKey(Display* d, const char* keysym_name);
+// Button 1 held from one place to another, in steps, as a hand drags.
+void Drag(Display* d, int x0, int y0, int x1, int y1);
 
 // The number of pixels that differ, and a note of the first one, for failure messages.
 std::string Difference(const QImage& a, const QImage& b);
