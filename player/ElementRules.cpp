@@ -76,6 +76,7 @@ void TMainForm::RegisterElementClasses() {
   RegisterButtonKinds();
   RegisterGalleryKind();
   RegisterShapeKind();
+  RegisterPhotoKind();
   RegisterVideoKind();
 }
 

@@ -128,12 +128,13 @@ class TMainForm : public TForm {
   const HotFeedback* HotKind(const TPersistent* sender) const;
 
   // Registers the element classes with their creation rules and hot feedback, one group of
-  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery, shapes and the video.
+  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery, shapes, the photo album and the video.
   void RegisterElementClasses();
   void RegisterImageKinds();
   void RegisterButtonKinds();
   void RegisterGalleryKind();
   void RegisterShapeKind();
+  void RegisterPhotoKind();
   void RegisterVideoKind();
   // Reads the element that a marker announces; false when its class has no rule.
   bool ReadElement(TFileStream& file, const TLabel& marker);

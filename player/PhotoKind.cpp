@@ -1,0 +1,46 @@
+// How the page loader makes photo albums: the album's panels report the pointer as the album,
+// the album works (a page cannot store a working album otherwise: its stored default is "on"),
+// and a PictToPath that names a folder of the project fills the picture tree.
+#include <ostream>
+
+#include "classregistry.h"
+#include "elements/vdPlayerPhoto.h"
+#include "platform/system/Paths.h"
+#include "player/Headless.h"
+#include "player/Main.h"
+
+namespace menu {
+
+void TMainForm::RegisterPhotoKind() {
+  RegisterStreamClasses({&TvdPlayerPhoto::StaticClassInfo()});
+  AddElementRule("TvdPlayerPhoto",
+                 {.scene_owned = false,
+                  .before =
+                      [](TControl& c) {
+                        auto& album = static_cast<TvdPlayerPhoto&>(c);
+                        album.ForwardPanelEvents();
+                        album.SetRuntime(true);
+                      },
+                  .after =
+                      [this](TControl& c) {
+                        auto& album = static_cast<TvdPlayerPhoto&>(c);
+                        album.Tree->Show();
+                        const std::string folder = MediaPath(album.PictToPath());
+                        if (!album.PictToPath().empty() && DirectoryExists(folder)) {
+                          album.FillFromFolder(folder);
+                        }
+                        album.OnPictureShown = [this](const std::string& path, bool fade) {
+                          Tracer().Line(fade ? "photo-fade" : "photo", FileSystemToStored(path));
+                        };
+                        album.OnShowStopped = [this] { Tracer().Line("photo-stop"); };
+                      }});
+
+  AddDumpFields("TvdPlayerPhoto", [](const TControl& c, std::ostream& out) {
+    const auto& album = static_cast<const TvdPlayerPhoto&>(c);
+    out << ",\"runtime\":" << Json(album.Runtime()) << ",\"playing\":" << Json(album.Playing())
+        << ",\"interval\":" << album.Interval() << ",\"current\":"
+        << JsonString(album.CurrentNode() != nullptr ? album.CurrentNode()->Text() : "");
+  });
+}
+
+}  // namespace menu
