@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "WidgetsEnvironment.h"
 #include "elements/vdPlayerPhoto.h"
@@ -115,6 +117,47 @@ TEST(PhotoPlayerTree, TreeOrderGoesThroughFoldersAsIfOpen) {
   EXPECT_EQ(d->PrevInTree(), c);
   EXPECT_EQ(b->PrevInTree(), folder);
   EXPECT_EQ(a->PrevInTree(), nullptr);
+}
+
+}  // namespace
+}  // namespace menu
+
+namespace menu {
+namespace {
+
+// A folder of a thousand photos opens without reading one of them, and links that lead out of
+// the folder are not followed.
+TEST(PhotoPlayerTree, AFolderFillsTheTreeWithoutReadingThePictures) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("menu_album_" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "album" / "inner");
+  fs::create_directories(base / "outside");
+  for (int i = 0; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photo%04d.jpg", i);
+    std::ofstream(base / "album" / name) << "not read while the tree fills";
+  }
+  std::ofstream(base / "album" / "notes.txt") << "no picture";
+  std::ofstream(base / "outside" / "secret.jpg") << "outside";
+  fs::create_symlink(base / "outside" / "secret.jpg", base / "album" / "link-out.jpg");
+  fs::create_directory_symlink(base / "outside", base / "album" / "folder-out");
+  fs::create_symlink(base / "album" / "photo0000.jpg", base / "album" / "link-in.jpg");
+
+  Album a;
+  a.album->FillFromFolder((base / "album").string());
+  const auto& top = a.album->Tree->Root().Children();
+  ASSERT_EQ(top.size(), 1000u + 1 + 1);  // the photos, the link inside, the sub-folder
+  EXPECT_EQ(top.front()->Text(), "link-in");
+  EXPECT_EQ(top[1]->Text(), "photo0000");
+  EXPECT_EQ(top.back()->Text(), "inner");
+  EXPECT_EQ(top.back()->ImageIndex(), TvdPlayerPhoto::kNode);
+  for (const auto& node : top) {
+    EXPECT_NE(node->Text(), "link-out");
+    EXPECT_NE(node->Text(), "folder-out");
+    EXPECT_TRUE(node->data2.empty());  // no size read yet
+  }
+  fs::remove_all(base);
 }
 
 }  // namespace
