@@ -171,6 +171,7 @@ bool StyleDocument::OpenStyleFile(const std::string& path) {
   modified_ = false;
   file_name_ = path;
   open_ = true;
+  ui_.PackageDone("read", path);
   ui_.DocumentChanged();
   return true;
 }
@@ -221,6 +222,7 @@ bool StyleDocument::SaveStyleFile(const std::string& path) {
   ui_.DocumentChanged();
   if (fs::exists(path, ec)) {
     if (!backup.empty()) fs::remove(backup, ec);
+    ui_.PackageDone("written", path);
     return true;
   }
   if (!backup.empty()) fs::rename(backup, path, ec);

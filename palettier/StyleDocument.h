@@ -48,6 +48,8 @@ class DocumentUi {
   virtual void ReleaseFiles() {}
   // The document, its name or its settings changed.
   virtual void DocumentChanged() {}
+  // A package was written or read ("written" / "read") at `path`.
+  virtual void PackageDone(const std::string& /*what*/, const std::string& /*path*/) {}
 };
 
 class StyleDocument {

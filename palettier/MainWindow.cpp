@@ -1,0 +1,499 @@
+#include "palettier/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "core/codepage.h"
+
+namespace menu::palettier {
+
+namespace {
+
+QString Q(const std::string& cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string S(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+
+// The commands: item name, caption, shortcut, hint, toolbar button name (empty for none).
+struct Command {
+  const char* name;
+  const char* caption;
+  const char* shortcut;
+  const char* hint;
+  const char* button;
+};
+constexpr Command kFileCommands[] = {
+    {"File_New", "Новый", "Ctrl+N", "Создать новый стиль", "New"},
+    {"File_Open", "Открыть", "Ctrl+O", "Открыть существующий стиль", "Open"},
+    {"File_Save", "Сохранить", "Ctrl+S", "Сохранить изменения в стиле", "Save"},
+    {"File_SaveAs", "Сохранить как ...", "", "Сохранить файл стиля под другим именем", "SaveAs"},
+    {"File_Close", "Закрыть", "", "Закрыть текущий файл", "Close1"},
+    {"File_Exit", "Выход", "Alt+X", "Выход из программы", ""},
+};
+constexpr Command kHelpCommands[] = {
+    {"Help_Help", "Справка", "F1", "Вывод справочной системы", "Help"},
+    {"Help_About", "О программе ...", "", "Вывод сведений о программе, её версии и разработчиках",
+     "About"},
+};
+constexpr const char* kDocumentCommands[] = {"File_Save", "File_SaveAs", "File_Close"};
+// The settings pages, in tab order.
+constexpr const char* kPageCaptions[] = {
+    "Главные",     "TextSimple", "TextHot",        "TextMultiline", "ImageAnimated",
+    "ImageGalery", "Shapes ",    "ButtonClassics", "ButtonImages",  "Players"};
+constexpr int kClientWidth = 988, kClientHeight = 332;
+constexpr int kOperationWait = 5500;
+
+// The progress window: a gauge that fills in about five seconds, then closes itself.
+class ProgressWindow : public QDialog {
+ public:
+  ProgressWindow(QWidget* owner, const QString& title) : QDialog(owner) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 500);
+    bar_->setValue(0);
+    layout->addWidget(bar_);
+    setFixedSize(320, 60);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      bar_->setValue(bar_->value() + 10);
+      if (bar_->value() >= 500) {
+        timer_.stop();
+        close();
+      }
+    });
+  }
+  void Start() {
+    if (parentWidget() != nullptr) {
+      parentWidget()->setEnabled(false);
+      move(parentWidget()->geometry().center() - rect().center());
+    }
+    show();
+    timer_.start(100);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (parentWidget() != nullptr) parentWidget()->setEnabled(true);
+    QDialog::closeEvent(e);
+  }
+
+ private:
+  QProgressBar* bar_;
+  QTimer timer_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(const std::string& program_folder, const RunOptions& options)
+    : options_(options), program_(program_folder) {
+  setObjectName("MainForm");
+  work_ = std::make_unique<WorkingFolder>(program_);
+  document_ = std::make_unique<StyleDocument>(program_, work_->Path(), *this);
+  BuildMenus();
+  BuildPages();
+  app_title_ = kAppTitle;
+  setWindowTitle(kAppTitle);
+  QApplication::setApplicationName(kAppTitle);
+  // A fixed client area below the menu bar, centred on the screen.
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  SetDocumentCommandsEnabled(false);
+  if (work_->Path().empty()) ShowError("No working folder could be made");
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Trace(const std::string& what, const std::string& cp1251_detail) const {
+  std::string line = what;
+  if (!cp1251_detail.empty()) line += " " + Cp1251ToUtf8(cp1251_detail);
+  if (options_.trace) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  trace_lines_.push_back(std::move(line));
+}
+
+void MainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(U("Файл"));
+  QMenu* help = menuBar()->addMenu(U("Помощь"));
+  QToolBar* tools = addToolBar("ToolBar");
+  tools->setMovable(false);
+  statusBar()->setSizeGripEnabled(false);
+  auto add = [&](QMenu* menu, const Command& c) {
+    if (std::string(c.name) == "File_Exit") menu->addSeparator();
+    if (std::string(c.name) == "Help_Help") tools->addSeparator();
+    auto* action = menu->addAction(U(c.caption));
+    action->setObjectName(c.name);
+    if (c.shortcut[0] != '\0') action->setShortcut(QKeySequence(c.shortcut));
+    action->setStatusTip(U(c.hint));
+    const std::string name = c.name;
+    connect(action, &QAction::triggered, this, [this, name] { RunMenu(name); });
+    actions_[name] = action;
+    if (c.button[0] != '\0') {
+      QAction* button =
+          tools->addAction(std::string(c.button) == "Close1" ? QString("Close") : U(c.caption));
+      button->setObjectName(c.button);
+      button->setStatusTip(U(c.hint));
+      connect(button, &QAction::triggered, action, &QAction::trigger);
+      actions_[c.button] = button;
+    }
+  };
+  for (const Command& c : kFileCommands) add(file, c);
+  for (const Command& c : kHelpCommands) add(help, c);
+}
+
+void MainWindow::BuildPages() {
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName("PageControl");
+  for (const char* caption : kPageCaptions) {
+    auto* page = new QWidget(pages_);
+    pages_->addTab(page, U(caption));
+  }
+  // The general page's texts; the other settings come with their pages.
+  auto* form = new QFormLayout(pages_->widget(0));
+  auto line = [&](const char* name, const char* label) {
+    auto* edit = new QLineEdit(pages_->widget(0));
+    edit->setObjectName(name);
+    edit->setMaxLength(30);
+    form->addRow(U(label), edit);
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+      if (!loading_) document_->SetModified();
+    });
+    return edit;
+  };
+  style_name_ = line("Edit6", "Название стиля:");
+  author_name_ = line("Edit3", "Имя автора:");
+  author_mail_ = line("Edit4", "E-mail автора (необязательно):");
+  description_ = new QPlainTextEdit(pages_->widget(0));
+  description_->setObjectName("Memo");
+  form->addRow(U("Краткое описание:"), description_);
+  connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!loading_) document_->SetModified();
+  });
+  setCentralWidget(pages_);
+  pages_->hide();
+}
+
+void MainWindow::LoadSettingsIntoPages() {
+  loading_ = true;
+  const StyleSettings& s = document_->Settings();
+  style_name_->setText(Q(s.style_name));
+  author_name_->setText(Q(s.author_name));
+  author_mail_->setText(Q(s.author_mail));
+  std::string text;
+  for (const std::string& l : s.description) text += (text.empty() ? "" : "\n") + l;
+  description_->setPlainText(Q(text));
+  loading_ = false;
+}
+
+void MainWindow::SetDocumentCommandsEnabled(bool enabled) {
+  for (const char* name : kDocumentCommands) actions_[name]->setEnabled(enabled);
+  for (const char* name : {"Save", "SaveAs", "Close1"}) actions_[name]->setEnabled(enabled);
+}
+
+void MainWindow::DocumentChanged() {
+  const bool open = document_->IsOpen();
+  std::string caption = kAppTitle;
+  if (open) {
+    caption += " - " + document_->DisplayName();
+    app_title_ = document_->DisplayName() + " - " + kAppTitle;
+    LoadSettingsIntoPages();
+    pages_->setCurrentIndex(0);
+  }
+  pages_->setVisible(open);
+  SetDocumentCommandsEnabled(open);
+  if (S(windowTitle()) != caption) {
+    setWindowTitle(Q(caption));
+    Trace("caption", caption);
+    Trace("title", app_title_);
+  }
+}
+
+void MainWindow::PackageDone(const std::string& what, const std::string& path) {
+  Trace("package-" + what, Utf8ToCp1251(path));
+}
+
+bool MainWindow::RunMenu(const std::string& name) {
+  // The pages' texts go into the settings before any command looks at them.
+  if (document_->IsOpen()) {
+    StyleSettings& s = document_->Settings();
+    s.style_name = S(style_name_->text());
+    s.author_name = S(author_name_->text());
+    s.author_mail = S(author_mail_->text());
+    s.description.clear();
+    std::istringstream lines(S(description_->toPlainText()));
+    for (std::string l; std::getline(lines, l) && s.description.size() < kDescriptionLines;) {
+      s.description.push_back(l);
+    }
+  }
+  const auto it = actions_.find(name);
+  if (it == actions_.end()) return false;
+  if (!it->second->isEnabled()) return true;  // a disabled command does nothing
+  Trace("menu", name);
+  progress_shown_ = false;
+  if (name == "File_New" || name == "New") {
+    document_->New();
+  } else if (name == "File_Open" || name == "Open") {
+    document_->Open();
+  } else if (name == "File_Save" || name == "Save") {
+    document_->Save();
+  } else if (name == "File_SaveAs" || name == "SaveAs") {
+    document_->SaveAs();
+  } else if (name == "File_Close" || name == "Close1") {
+    document_->Close();
+  } else if (name == "File_Exit") {
+    close();
+  } else if (name == "Help_Help" || name == "Help") {
+    const std::string help = program_ + "help.html";
+    Trace("help", help);
+    if (!options_.headless) QDesktopServices::openUrl(QUrl::fromLocalFile(help.c_str()));
+  } else if (name == "Help_About" || name == "About") {
+    Trace("about");
+    if (!options_.headless) {
+      QMessageBox::about(this, U("О программе ..."),
+                         U("Palettier v1.0 — the style package editor of the menu player."));
+    }
+  }
+  // An operation that showed the progress window goes on dispatching events meanwhile.
+  if (progress_shown_) Wait(kOperationWait);
+  progress_shown_ = false;
+  return true;
+}
+
+bool MainWindow::OpenFromCommandLine(const std::string& argument) {
+  if (!document_->CommandLineOpen(argument)) return false;
+  if (progress_shown_) Wait(kOperationWait);
+  progress_shown_ = false;
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (document_->Exit()) {
+    Trace("exit");
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+// ---- what the document asks
+
+DocumentUi::Answer MainWindow::AskYesNoCancel(const std::string& question) {
+  Answer answer = Answer::kCancel;
+  if (options_.headless) {
+    const std::string given = answers_.empty() ? "cancel" : answers_.front();
+    if (!answers_.empty()) answers_.pop_front();
+    answer = given == "yes" ? Answer::kYes : given == "no" ? Answer::kNo : Answer::kCancel;
+  } else {
+    const auto button =
+        QMessageBox::warning(this, QString(kAppTitle), Q(question),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    answer = button == QMessageBox::Yes  ? Answer::kYes
+             : button == QMessageBox::No ? Answer::kNo
+                                         : Answer::kCancel;
+  }
+  Trace("question", question + " -> " +
+                        (answer == Answer::kYes  ? "yes"
+                         : answer == Answer::kNo ? "no"
+                                                 : "cancel"));
+  return answer;
+}
+
+std::optional<std::string> MainWindow::AskOpenPath() {
+  std::optional<std::string> path;
+  if (options_.headless) {
+    if (!files_.empty() && files_.front() != "cancel") path = files_.front();
+    if (!files_.empty()) files_.pop_front();
+  } else {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), QString(), "Style Menu Files (*.smf)");
+    if (!chosen.isEmpty()) path = chosen.toStdString();
+  }
+  Trace("dialog open ->", path ? Utf8ToCp1251(*path) : "cancel");
+  return path;
+}
+
+std::optional<std::string> MainWindow::AskSavePath(const std::string& proposed) {
+  std::optional<std::string> path;
+  if (options_.headless) {
+    if (!files_.empty() && files_.front() != "cancel") path = files_.front();
+    if (!files_.empty()) files_.pop_front();
+  } else {
+    QFileDialog dialog(this, QString(), QString::fromStdString(proposed),
+                       "Style Menu Files (*.smf)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("smf");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      path = dialog.selectedFiles().front().toStdString();
+    }
+  }
+  Trace("dialog save " + proposed + " ->", path ? Utf8ToCp1251(*path) : "cancel");
+  return path;
+}
+
+void MainWindow::ShowMessage(const std::string& text) {
+  Trace("message", text);
+  if (!options_.headless) QMessageBox::information(this, QString(kAppTitle), Q(text));
+}
+
+void MainWindow::ShowError(const std::string& text) {
+  Trace("error", text);
+  if (!options_.headless) QMessageBox::critical(this, QString(kAppTitle), Q(text));
+}
+
+void MainWindow::Progress(const std::string& title) {
+  Trace("progress", title);
+  progress_shown_ = true;
+  if (options_.no_wait) return;
+  auto* window = new ProgressWindow(this, Q(title));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->Start();
+}
+
+void MainWindow::Wait(int ms) {
+  if (options_.no_wait || ms <= 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// ---- the headless script
+
+bool MainWindow::SetField(const std::string& name, const std::string& value) {
+  QLineEdit* edit = name == "Edit6" || name == "StyleName"    ? style_name_
+                    : name == "Edit3" || name == "AuthorName" ? author_name_
+                    : name == "Edit4" || name == "AuthorMail" ? author_mail_
+                                                              : nullptr;
+  if (edit != nullptr) {
+    edit->setText(Q(value));
+    if (!loading_) document_->SetModified();
+    return true;
+  }
+  if (name == "Memo") {
+    description_->setPlainText(Q(value));
+    return true;
+  }
+  return false;
+}
+
+bool MainWindow::RunLine(const std::string& line, std::string& error, int& status) {
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd) || cmd[0] == '#') return true;
+  std::string rest;
+  std::getline(in >> std::ws, rest);
+  status = 2;
+  if (cmd == "menu") {
+    if (!RunMenu(rest)) {
+      error = "unknown menu item \"" + rest + "\"";
+      return false;
+    }
+  } else if (cmd == "answer") {
+    answers_.push_back(rest);
+  } else if (cmd == "file") {
+    files_.push_back(rest);
+  } else if (cmd == "set") {
+    const std::size_t cut = rest.find(' ');
+    const std::string name = rest.substr(0, cut);
+    const std::string value = cut == std::string::npos ? "" : rest.substr(cut + 1);
+    if (!SetField(name, Utf8ToCp1251(value))) {
+      error = "unknown control \"" + name + "\"";
+      return false;
+    }
+  } else if (cmd == "wait") {
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, std::atoi(rest.c_str())), &loop, &QEventLoop::quit);
+    loop.exec();
+  } else if (cmd == "waitfor") {
+    const std::size_t cut = rest.find_last_of(' ');
+    if (cut == std::string::npos) {
+      error = "\"waitfor\" needs a pattern and milliseconds";
+      return false;
+    }
+    const std::regex re(rest.substr(0, cut));
+    const int ms = std::atoi(rest.c_str() + cut + 1);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+      bool found = false;
+      for (; next_trace_ < trace_lines_.size() && !found; ++next_trace_) {
+        found = std::regex_search(trace_lines_[next_trace_], re);
+      }
+      if (found) break;
+      if (clock.elapsed() >= ms) {
+        status = 1;
+        error = "no trace line matching \"" + rest.substr(0, cut) + "\"";
+        return false;
+      }
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+  } else if (cmd == "shot") {
+    if (!grab().save(QString::fromStdString(rest), "PNG")) {
+      status = 1;
+      error = "cannot write " + rest;
+      return false;
+    }
+  } else if (cmd == "dump") {
+    std::printf(
+        "{\"caption\":\"%s\",\"title\":\"%s\",\"file\":\"%s\",\"modified\":%s,"
+        "\"open\":%s,\"pages\":%s}\n",
+        windowTitle().toStdString().c_str(), Cp1251ToUtf8(app_title_).c_str(),
+        document_->FileName().c_str(), document_->Modified() ? "true" : "false",
+        document_->IsOpen() ? "true" : "false", pages_->isVisible() ? "true" : "false");
+    std::fflush(stdout);
+  } else if (cmd == "close") {
+    close();
+  } else {
+    error = "unknown command \"" + cmd + "\"";
+    return false;
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+bool MainWindow::RunScript(const std::string& path, std::string& error, int& status) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read " + path;
+    status = 2;
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!isVisible()) break;
+    if (!RunLine(line, error, status)) {
+      error = path + ":" + std::to_string(number) + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace menu::palettier

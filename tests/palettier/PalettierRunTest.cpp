@@ -1,0 +1,134 @@
+// The palettier program end to end in its headless mode: each test runs its own copy of the
+// program (with the standard set beside it), gives commands and answers in a script and reads
+// the trace.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunOutput {
+  int exit_code = -1;
+  std::vector<std::string> lines;
+  bool Has(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  bool HasPrefix(const std::string& prefix) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  }
+};
+
+class PalettierRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("menu_palettier_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // The program with its standard set, in a folder of this test's own.
+    const fs::path built(PALETTIER_BIN);
+    fs::copy_file(built, dir_ / "palettier");
+    fs::copy(built.parent_path() / "Standart", dir_ / "Standart");
+    fs::permissions(dir_ / "palettier", fs::perms::owner_all, fs::perm_options::add);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunOutput Palettier(const std::string& script, const std::string& args = "") const {
+    std::ofstream(dir_ / "script.txt") << script;
+    const std::string cmd = "XDG_CACHE_HOME='" + (dir_ / "cache").string() + "' '" +
+                            (dir_ / "palettier").string() + "' --headless --trace --no-wait " +
+                            "--script '" + (dir_ / "script.txt").string() + "' " + args +
+                            " 2>/dev/null";
+    RunOutput r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    std::string out;
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    const int status = ::pclose(p);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    return r;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(PalettierRun, NewSaveAndSaveAgain) {
+  const RunOutput r =
+      Palettier("menu File_New\nset AuthorName Ann\nmenu File_New\n" +
+                std::string("file cancel\nmenu File_Save\ndump\n") + "set AuthorName Bob\nfile " +
+                Path("sea.smf") + "\nmenu File_Save\nmenu File_Save\nclose\n");
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_FALSE(r.HasPrefix("question"));  // New discards changes without asking
+  EXPECT_TRUE(r.Has("caption Palettier v1.0 - United.smf"));
+  EXPECT_TRUE(r.Has("title United.smf - Palettier v1.0"));
+  // Save of a new document asks where, proposing United.smf beside the program.
+  EXPECT_TRUE(r.Has("dialog save " + Path("United.smf") + " -> cancel"));
+  EXPECT_TRUE(r.HasPrefix("{\"caption\":\"Palettier v1.0 - United.smf\""));
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "package-written " + Path("sea.smf")), 1);
+  EXPECT_TRUE(r.Has("caption Palettier v1.0 - sea.smf"));
+  EXPECT_TRUE(r.Has("exit"));
+  EXPECT_FALSE(fs::exists(Path("temp.ddt")));
+  EXPECT_FALSE(fs::exists(Path("United.smf")));
+}
+
+TEST_F(PalettierRun, ExitAsksAboutChanges) {
+  struct Case {
+    const char* answer;
+    bool saved, ends;
+  } cases[] = {{"yes", true, true}, {"no", false, true}, {"cancel", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fs::remove(Path("sea.smf"));
+    const RunOutput r =
+        Palettier("menu File_New\nfile " + Path("sea.smf") +
+                  "\nmenu File_SaveAs\nset AuthorName Changed\nanswer " + c.answer + "\nclose\n");
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.HasPrefix("question "));
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "package-written " + Path("sea.smf")),
+              c.saved ? 2 : 1);
+    EXPECT_EQ(r.Has("exit"), c.ends);
+  }
+}
+
+TEST_F(PalettierRun, TheCommandLineOpensOnlyStylePackages) {
+  const RunOutput made =
+      Palettier("menu File_New\nfile " + Path("style.SMF") + "\nmenu File_SaveAs\nclose\n");
+  ASSERT_TRUE(fs::exists(Path("style.SMF")));
+  const RunOutput opened = Palettier("dump\nclose\n", "'" + Path("style.SMF") + "'");
+  EXPECT_EQ(opened.exit_code, 0);
+  EXPECT_TRUE(opened.Has("package-read " + Path("style.SMF")));
+  EXPECT_TRUE(opened.Has("caption Palettier v1.0 - style.SMF"));
+  for (const char* other : {"style.zip", "style"}) {
+    std::ofstream(Path(other)) << "x";
+    const RunOutput refused = Palettier("dump\n", "'" + Path(other) + "'");
+    EXPECT_EQ(refused.exit_code, 1) << other;
+    EXPECT_TRUE(refused.HasPrefix("message Не знаю такого типа файлов")) << other;
+    EXPECT_FALSE(refused.HasPrefix("{"));  // the program ended before the script
+  }
+}
+
+TEST_F(PalettierRun, ADamagedPackageLeavesTheOpenDocument) {
+  std::ofstream(Path("broken.smf")) << "PK\x03\x04 nothing more";
+  const RunOutput r =
+      Palettier("menu File_New\nfile " + Path("broken.smf") + "\nmenu File_Open\ndump\nclose\n");
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.HasPrefix("error Cannot open the package " + Path("broken.smf")));
+  EXPECT_TRUE(r.HasPrefix("{\"caption\":\"Palettier v1.0 - United.smf\""));
+}
+
+}  // namespace
