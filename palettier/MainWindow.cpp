@@ -256,6 +256,13 @@ bool MainWindow::RunMenu(const std::string& name) {
   const auto it = actions_.find(name);
   if (it == actions_.end()) return false;
   if (!it->second->isEnabled()) return true;  // a disabled command does nothing
+  // No command runs inside another one that is still waiting out its time.
+  if (busy_) return true;
+  busy_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{busy_};
   Trace("menu", name);
   progress_shown_ = false;
   if (name == "File_New" || name == "New") {

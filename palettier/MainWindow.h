@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow, public DocumentUi {
   mutable std::deque<std::string> trace_lines_;
   std::size_t next_trace_ = 0;
   bool progress_shown_ = false;  // by the command that runs now
+  bool busy_ = false;            // a command is running
 };
 
 }  // namespace menu::palettier

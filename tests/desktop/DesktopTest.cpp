@@ -211,6 +211,33 @@ TEST_P(DesktopStage, TheSliderFollowsADragAndTheKeys) {
   EXPECT_TRUE(program.WaitLine("^value 0$", 20000)) << program.Out();
 }
 
+// The style editor's window: its fixed client area, centred, with a fixed border.
+TEST_P(DesktopStage, ThePalettierWindowHasItsFixedSize) {
+  PlayerOnX program(*x_, std::vector<std::string>{PALETTIER_BIN, "--trace"});
+  Display* d = x_->Dpy();
+  const Window w = WaitForWindow(d, program.Pid(), "Palettier v1.0", 20000);
+  ASSERT_NE(w, 0u) << program.Errors();
+  const SizeHints hints = NormalHints(d, w);
+  EXPECT_EQ(hints.min_width, 988);
+  EXPECT_EQ(hints.max_width, 988);
+  EXPECT_EQ(hints.min_height, hints.max_height);
+  EXPECT_GT(hints.min_height, 332);  // the client area below the menu bar
+  ASSERT_TRUE(WaitForSize(d, w, 988, hints.min_height, 20000));
+  const WindowGeometry g = Geometry(d, w);
+  EXPECT_NEAR(g.x + g.width / 2, kScreenWidth / 2, 30);
+  EXPECT_NEAR(g.y + g.height / 2, kScreenHeight / 2, 40);
+  if (WithWindowManager()) {
+    const auto actions = AtomList(d, w, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_RESIZE"));
+  }
+  // What it looks like, for whoever reads the test's output.
+  const auto shot =
+      std::filesystem::temp_directory_path() /
+      (std::string("menu_xstage_palettier_") + (WithWindowManager() ? "wm" : "bare") + ".png");
+  Grab(d, w, g.width, g.height).save(QString::fromStdString(shot.string()));
+}
+
 INSTANTIATE_TEST_SUITE_P(X, DesktopStage, ::testing::Values(false, true), [](const auto& info) {
   return info.param ? "WithWindowManager" : "WithoutWindowManager";
 });
