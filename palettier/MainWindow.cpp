@@ -1,5 +1,6 @@
 #include "palettier/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -365,12 +366,18 @@ std::optional<std::string> MainWindow::AskSavePath(const std::string& proposed) 
   return path;
 }
 
+void MainWindow::TakeOk() {
+  if (options_.headless && !answers_.empty() && answers_.front() == "ok") answers_.pop_front();
+}
+
 void MainWindow::ShowMessage(const std::string& text) {
-  Trace("message", text);
+  TakeOk();
+  Trace("message", text + " -> ok");
   if (!options_.headless) QMessageBox::information(this, QString(kAppTitle), Q(text));
 }
 
 void MainWindow::ShowError(const std::string& text) {
+  TakeOk();
   Trace("error", text);
   if (!options_.headless) QMessageBox::critical(this, QString(kAppTitle), Q(text));
 }
@@ -432,6 +439,29 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
     const std::string value = cut == std::string::npos ? "" : rest.substr(cut + 1);
     if (!SetField(name, Utf8ToCp1251(value))) {
       error = "unknown control \"" + name + "\"";
+      return false;
+    }
+  } else if (cmd == "page") {
+    // A settings page by its caption.
+    const QString caption = QString::fromStdString(rest);
+    int found = -1;
+    for (int i = 0; i < pages_->count(); ++i) {
+      if (pages_->tabText(i) == caption || pages_->tabText(i).trimmed() == caption) found = i;
+    }
+    if (found < 0) {
+      error = "no page \"" + rest + "\"";
+      return false;
+    }
+    pages_->setCurrentIndex(found);
+    Trace("page", Utf8ToCp1251(pages_->tabText(found).toStdString()));
+  } else if (cmd == "click") {
+    // A button or a command by its name.
+    if (actions_.count(rest) != 0) {
+      RunMenu(rest);
+    } else if (auto* button = findChild<QAbstractButton*>(QString::fromStdString(rest))) {
+      button->click();
+    } else {
+      error = "no control \"" + rest + "\"";
       return false;
     }
   } else if (cmd == "wait") {

@@ -66,6 +66,8 @@ class MainWindow : public QMainWindow, public DocumentUi {
   void Wait(int ms);
   bool RunLine(const std::string& line, std::string& error, int& status);
   bool SetField(const std::string& name, const std::string& value);
+  // A message box in headless runs takes an "ok" the script gave for it.
+  void TakeOk();
 
   RunOptions options_;
   std::string program_;

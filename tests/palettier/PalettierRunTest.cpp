@@ -122,6 +122,23 @@ TEST_F(PalettierRun, TheCommandLineOpensOnlyStylePackages) {
   }
 }
 
+TEST_F(PalettierRun, PagesAndButtonsByName) {
+  const RunOutput r = Palettier(
+      "menu File_New\npage TextHot\npage Shapes\nanswer ok\n"
+      "set StyleName \nfile " +
+      Path("x.smf") +
+      "\nclick SaveAs\n"
+      "waitfor ^message 2000\ndump\nclose\n");
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.Has("page TextHot"));
+  EXPECT_TRUE(r.Has("page Shapes "));  // the caption ends with a blank
+  // The toolbar button does what its menu item does: no style name, no package.
+  EXPECT_TRUE(r.Has("message Не введено название стиля! -> ok"));
+  EXPECT_FALSE(fs::exists(Path("x.smf")));
+  const RunOutput bad = Palettier("page Nowhere\n");
+  EXPECT_EQ(bad.exit_code, 2);
+}
+
 TEST_F(PalettierRun, ADamagedPackageLeavesTheOpenDocument) {
   std::ofstream(Path("broken.smf")) << "PK\x03\x04 nothing more";
   const RunOutput r =
