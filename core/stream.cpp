@@ -33,11 +33,19 @@ TFileStream::TFileStream(const std::string& path, Mode mode) {
   int flags = mode == Mode::Read        ? O_RDONLY
               : mode == Mode::ReadWrite ? O_RDWR
                                         : O_RDWR | O_CREAT | O_TRUNC;
-  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    throw EStreamError(Format(
-        mode == Mode::Create ? "Cannot create file \"%s\"" : "Cannot open file \"%s\"", {path}));
+  const std::string_view message =
+      mode == Mode::Create ? "Cannot create file \"%s\"" : "Cannot open file \"%s\"";
+  // Opened without waiting, so that a pipe in a file's place cannot block; only a regular file
+  // is taken.
+  fd_ = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd_ < 0) throw EStreamError(Format(message, {path}));
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw EStreamError(Format(message, {path}));
   }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 TFileStream::~TFileStream() {

@@ -305,6 +305,11 @@ TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileNam
   std::error_code ec;
   auto status = std::filesystem::status(fileName_, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) return;
+  // Only a regular file is read: a pipe or a device would block or never end.
+  if (!std::filesystem::is_regular_file(status)) {
+    unreadable_ = true;
+    return;
+  }
   auto size = std::filesystem::file_size(fileName_, ec);
   std::ifstream in(fileName_, std::ios::binary);
   if (ec || size > kMaxFileSize || !in) {

@@ -95,7 +95,7 @@ std::string ResolveStoredPath(std::string_view folder, std::string_view stored) 
 
 bool FileExists(std::string_view path) {
   struct stat st {};
-  return ::stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {

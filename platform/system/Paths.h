@@ -24,7 +24,8 @@ std::string ResolvePath(std::string_view path);
 // `folder` (UTF-8, a trailing '/' optional) followed by a stored relative name, resolved.
 std::string ResolveStoredPath(std::string_view folder, std::string_view stored);
 
-bool FileExists(std::string_view path);       // a file (or a link to one)
+// A regular file (or a link to one): pipes, devices and sockets are no files to open here.
+bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);  // a folder (or a link to one)
 
 // Folder helpers; '/' and '\' both count as separators.

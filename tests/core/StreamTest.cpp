@@ -3,11 +3,41 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "exceptions.h"
 #include "stream.h"
 
 namespace menu {
 namespace {
+
+// Only regular files open: a pipe, a device or a folder fails at once with the file's name,
+// where opening it would block or read without end.
+TEST(FileStream, OnlyRegularFilesOpen) {
+  const auto pipe =
+      std::filesystem::temp_directory_path() / ("menu_stream_pipe_" + std::to_string(::getpid()));
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& path :
+       {pipe.string(), std::string("/dev/zero"), std::filesystem::temp_directory_path().string()}) {
+    for (auto mode : {TFileStream::Mode::Read, TFileStream::Mode::ReadWrite}) {
+      try {
+        TFileStream s(path, mode);
+        ADD_FAILURE() << path << " opened";
+      } catch (const EStreamError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\"");
+      }
+    }
+  }
+  try {
+    TFileStream s(pipe.string(), TFileStream::Mode::Create);
+    ADD_FAILURE() << "pipe created over";
+  } catch (const EStreamError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + pipe.string() + "\"");
+  }
+  std::filesystem::remove(pipe);
+}
 
 // The file stream reads ahead; whatever mix of reads and seeks, it must behave exactly like
 // a plain block of memory.
