@@ -9,6 +9,7 @@
 #include "platform/vcl/Application.h"
 #include "reader.h"
 
+#include <algorithm>
 #include <set>
 
 namespace menu {
@@ -118,6 +119,16 @@ void TMainForm::FormActivate(TPersistent*) {
   FPageName = project.ReadString("Pages", "Page0", "");
   int width = project.ReadInteger("Main", "Width", 400);
   int height = project.ReadInteger("Main", "Height", 400);
+  // A scene larger than any screen would only cost memory (its background is a picture of
+  // its size): it is cut to the largest size there is a reason for.
+  if (width > kMaxSceneSide || height > kMaxSceneSide) {
+    Application().ShowMessage(
+        Format("The project's window of %s x %s pixels is too large; it is shown at most %s x %s",
+               {std::to_string(width), std::to_string(height), std::to_string(kMaxSceneSide),
+                std::to_string(kMaxSceneSide)}));
+  }
+  width = std::clamp(width, 0, kMaxSceneSide);
+  height = std::clamp(height, 0, kMaxSceneSide);
   SetBounds(Left(), Top(), width + 8, height + 27);
   Scene->SetBounds(0, 0, width, height);
   ExitItem->SetCaption("\xC2\xFB\xF5\xEE\xE4");  // "Выход"

@@ -26,6 +26,9 @@ namespace menu {
 class TMediaPlayer;
 class TMPEGPlayer;
 
+// The largest scene width and height a project may ask for (an 8K screen has 7680 x 4320).
+inline constexpr int kMaxSceneSide = 8192;
+
 inline constexpr const char* kApplicationTitle = "Application, created with Velmora Tessellon";
 
 class TMainForm : public TForm {
@@ -128,7 +131,8 @@ class TMainForm : public TForm {
   const HotFeedback* HotKind(const TPersistent* sender) const;
 
   // Registers the element classes with their creation rules and hot feedback, one group of
-  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery, shapes, the photo album and the video.
+  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery, shapes, the photo
+  // album and the video.
   void RegisterElementClasses();
   void RegisterImageKinds();
   void RegisterButtonKinds();

@@ -19,6 +19,9 @@ TEST(Startup, ProjectFileSetsCaptionAndSizes) {
       {"[Main]\nWidth=abc\nHeight=\n", "", "408", "427"},
       {"[Main]\nTitle=\"Quoted\"\n", "Quoted", "408", "427"},
       {"", "", "408", "427"},
+      // Sizes past any screen are cut; nothing wraps around.
+      {"[Main]\nWidth=20000\nHeight=2147483647\n", "", "8200", "8219"},
+      {"[Main]\nWidth=-50\nHeight=-2147483648\n", "", "8", "27"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.project);
