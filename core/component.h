@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,19 @@
 #include "persistent.h"
 
 namespace menu {
+
+// Removes the last occurrence of `value`, searching from the back: lists of children are torn
+// down last first, so each removal is quick however long the list.
+template <class T>
+bool EraseLast(std::vector<T>& list, const T& value) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (*it == value) {
+      list.erase(std::next(it).base());
+      return true;
+    }
+  }
+  return false;
+}
 
 enum ComponentStateFlag : std::uint32_t {
   csLoading = 1u << 0,

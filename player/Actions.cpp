@@ -73,7 +73,9 @@ void TMainForm::FormCloseQuery(TPersistent*, bool& can_close) {
   if (FEndMarker != nullptr) FEndMarker->Release();
   std::vector<TControl*> elements;
   elements.swap(FElements);
-  for (TControl* element : elements) {
+  // Last first, so that each leaves the end of the scene's list.
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    TControl* element = *it;
     element->SetParent(nullptr);
     if (element->ClassName() == "TvdTextHTML") delete element;
   }

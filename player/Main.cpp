@@ -179,7 +179,8 @@ void Retire(TControl* element) {
 void TMainForm::ClearScene() {
   std::vector<TControl*> elements;
   elements.swap(FElements);
-  for (TControl* element : elements) Retire(element);
+  // Last first: each element then leaves the end of its parent's and owner's lists.
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) Retire(*it);
 }
 
 void TMainForm::FreeOther() {

@@ -451,12 +451,12 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   if (capture_ == control) capture_ = nullptr;
   if (auto* win = dynamic_cast<TWinControl*>(control)) {
-    std::erase(windowed_, win);
+    EraseLast(windowed_, win);
     // The widget goes with the parent link: Qt must never delete it with ours.
     win->DestroyHandle();
   } else {
     control->Invalidate();
-    std::erase(graphic_, control);
+    EraseLast(graphic_, control);
   }
   control->parent_ = nullptr;
   if (control->Align() != alNone) AlignControls();

@@ -62,6 +62,30 @@ TEST(Component, OwnerDestroysWhatItOwnsAndLetsGoOfWhatLeaves) {
   EXPECT_EQ(destroyed.back(), "Moved");
 }
 
+// Lists of children lose one entry at a time, the last one that matches; components leaving
+// from anywhere in the list keep the others in order.
+TEST(Component, ChildrenLeaveFromAnyPlaceAndTheRestKeepTheirOrder) {
+  std::vector<int> list = {1, 2, 3, 2, 4};
+  EXPECT_TRUE(EraseLast(list, 2));
+  EXPECT_EQ(list, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(EraseLast(list, 9));
+  TComponent owner(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 5; ++i) made.push_back(new TComponent(&owner));
+  delete made[2];  // from the middle
+  delete made[4];  // from the end
+  ASSERT_EQ(owner.ComponentCount(), 3);
+  EXPECT_EQ(owner.Components(0), made[0]);
+  EXPECT_EQ(owner.Components(1), made[1]);
+  EXPECT_EQ(owner.Components(2), made[3]);
+  // A component another owner takes leaves the first one's list.
+  TComponent other(nullptr);
+  other.InsertComponent(made[0]);
+  EXPECT_EQ(owner.ComponentCount(), 2);
+  owner.RemoveComponent(made[0]);  // not its own any more: nothing happens
+  EXPECT_EQ(other.ComponentCount(), 1);
+}
+
 TEST(ClassRegistry, RegistersAncestorsAndRefusesAnotherClassUnderAKnownName) {
   RegisterTestClasses();
   RegisterTestClasses();  // the same classes again: nothing happens
