@@ -77,27 +77,30 @@ void TMainForm::AudioStartup() {
   // once.
   const std::string folder = FileSystemToStored(FAppDir);
   const std::string own = FileSystemToStored(ProgramFolder() + "decoder/");
+  // Loads the copy in `path`: the failure's text, or empty when it loaded.
+  auto load = [](TMPEGPlayer& player, const std::string& path) {
+    player.SetPathToDLL(path);
+    try {
+      player.LoadDecoder();
+      return std::string();
+    } catch (const TMPEGError& e) {
+      return std::string(e.what());
+    }
+  };
   std::string reported;
   const std::tuple<TMPEGPlayer*, const char*, const char*> copies[] = {
       {MPlayer, "Pages\\", "click"}, {MPlayer2, "Pages\\System", "music"}};
   for (const auto& [player, library, channel] : copies) {
-    player->SetPathToDLL(folder + library);
-    try {
-      player->LoadDecoder();
+    const std::string failure = load(*player, folder + library);
+    if (failure.empty()) continue;
+    if (load(*player, own + channel).empty()) {
+      Tracer().Line("decoder", std::string(channel) + " " + own + channel +
+                                   "/mpegdll.dll, the project's copy cannot be loaded");
       continue;
-    } catch (const TMPEGError& e) {
-      player->SetPathToDLL(own + channel);
-      try {
-        player->LoadDecoder();
-        Tracer().Line("decoder", std::string(channel) + " " + own + channel +
-                                     "/mpegdll.dll, the project's copy cannot be loaded");
-        continue;
-      } catch (const TMPEGError&) {
-        player->SetPathToDLL(folder + library);
-      }
-      if (reported != e.what()) Application().HandleException(e);
-      reported = e.what();
     }
+    player->SetPathToDLL(folder + library);
+    if (reported != failure) Application().ShowMessage(failure);
+    reported = failure;
   }
 }
 
