@@ -7,7 +7,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/system/Paths.h"
@@ -94,20 +93,18 @@ class DisplayCheck {
   DisplayCheck() { previous_ = qInstallMessageHandler(&DisplayCheck::Hold); }
   ~DisplayCheck() {
     qInstallMessageHandler(previous_);
-    for (const auto& [type, text] : Held()) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-    }
+    for (const std::string& text : Held()) std::fprintf(stderr, "%s\n", text.c_str());
     Held().clear();
   }
 
  private:
-  static std::vector<std::pair<QtMsgType, std::string>>& Held() {
-    static std::vector<std::pair<QtMsgType, std::string>> held;
+  static std::vector<std::string>& Held() {
+    static std::vector<std::string> held;
     return held;
   }
   static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type != QtFatalMsg) {
-      Held().emplace_back(type, text.toStdString());
+      Held().push_back(text.toStdString());
       return;
     }
     const QByteArray display = qgetenv("DISPLAY");
