@@ -1,36 +1,38 @@
 #include "palettier/MainWindow.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "core/codepage.h"
+#include "platform/vcl/Picture.h"
 
 namespace menu::palettier {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -65,6 +67,12 @@ constexpr const char* kPageCaptions[] = {
     "Главные",     "TextSimple", "TextHot",        "TextMultiline", "ImageAnimated",
     "ImageGalery", "Shapes ",    "ButtonClassics", "ButtonImages",  "Players"};
 constexpr int kClientWidth = 988, kClientHeight = 332;
+
+// How a preview's background reads in the trace.
+std::string BackgroundText(const PreviewBackground& background) {
+  if (!background.picture.empty()) return "picture " + Utf8ToCp1251(background.picture);
+  return "gradient " + std::to_string(background.from) + " " + std::to_string(background.to);
+}
 constexpr int kOperationWait = 5500;
 
 // The progress window: a gauge that fills in about five seconds, then closes itself.
@@ -171,47 +179,9 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::BuildPages() {
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName("PageControl");
-  for (const char* caption : kPageCaptions) {
-    auto* page = new QWidget(pages_);
-    pages_->addTab(page, U(caption));
-  }
-  // The general page's texts; the other settings come with their pages.
-  auto* form = new QFormLayout(pages_->widget(0));
-  auto line = [&](const char* name, const char* label) {
-    auto* edit = new QLineEdit(pages_->widget(0));
-    edit->setObjectName(name);
-    edit->setMaxLength(30);
-    form->addRow(U(label), edit);
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-      if (!loading_) document_->SetModified();
-    });
-    return edit;
-  };
-  style_name_ = line("Edit6", "Название стиля:");
-  author_name_ = line("Edit3", "Имя автора:");
-  author_mail_ = line("Edit4", "E-mail автора (необязательно):");
-  description_ = new QPlainTextEdit(pages_->widget(0));
-  description_->setObjectName("Memo");
-  form->addRow(U("Краткое описание:"), description_);
-  connect(description_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!loading_) document_->SetModified();
-  });
+  pages_ = new SettingsPages(work_->Path(), *this, this);
   setCentralWidget(pages_);
   pages_->hide();
-}
-
-void MainWindow::LoadSettingsIntoPages() {
-  loading_ = true;
-  const StyleSettings& s = document_->Settings();
-  style_name_->setText(Q(s.style_name));
-  author_name_->setText(Q(s.author_name));
-  author_mail_->setText(Q(s.author_mail));
-  std::string text;
-  for (const std::string& l : s.description) text += (text.empty() ? "" : "\n") + l;
-  description_->setPlainText(Q(text));
-  loading_ = false;
 }
 
 void MainWindow::SetDocumentCommandsEnabled(bool enabled) {
@@ -225,7 +195,7 @@ void MainWindow::DocumentChanged() {
   if (open) {
     caption += " - " + document_->DisplayName();
     app_title_ = document_->DisplayName() + " - " + kAppTitle;
-    LoadSettingsIntoPages();
+    pages_->Load(document_->Settings());
     pages_->setCurrentIndex(0);
   }
   pages_->setVisible(open);
@@ -241,19 +211,84 @@ void MainWindow::PackageDone(const std::string& what, const std::string& path) {
   Trace("package-" + what, Utf8ToCp1251(path));
 }
 
-bool MainWindow::RunMenu(const std::string& name) {
-  // The pages' texts go into the settings before any command looks at them.
-  if (document_->IsOpen()) {
-    StyleSettings& s = document_->Settings();
-    s.style_name = S(style_name_->text());
-    s.author_name = S(author_name_->text());
-    s.author_mail = S(author_mail_->text());
-    s.description.clear();
-    std::istringstream lines(S(description_->toPlainText()));
-    for (std::string l; std::getline(lines, l) && s.description.size() < kDescriptionLines;) {
-      s.description.push_back(l);
-    }
+void MainWindow::ReleaseFiles() { pages_->CloseSound(); }
+
+// ---- what the settings pages ask
+
+void MainWindow::MarkModified() { document_->SetModified(); }
+
+std::optional<TColor> MainWindow::AskColor() {
+  std::optional<TColor> color;
+  const TColor initial = last_color_;
+  if (options_.headless) {
+    const std::string given = colors_.empty() ? "cancel" : colors_.front();
+    if (!colors_.empty()) colors_.pop_front();
+    if (given != "cancel") color = static_cast<TColor>(std::strtoll(given.c_str(), nullptr, 0));
+  } else {
+    const QColor chosen = QColorDialog::getColor(ToQColor(initial), this);
+    if (chosen.isValid()) color = FromQColor(chosen);
   }
+  if (color) last_color_ = *color;
+  Trace("dialog color " + std::to_string(initial) + " ->",
+        color ? std::to_string(*color) : "cancel");
+  return color;
+}
+
+std::optional<std::string> MainWindow::AskMediaFile(MediaKind kind) {
+  std::optional<std::string> path;
+  if (options_.headless) {
+    if (!files_.empty() && files_.front() != "cancel") path = files_.front();
+    if (!files_.empty()) files_.pop_front();
+  } else {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), QString(), MediaFilter(kind));
+    if (!chosen.isEmpty()) path = chosen.toStdString();
+  }
+  Trace(std::string("dialog open ") + MediaFilter(kind) + " ->",
+        path ? Utf8ToCp1251(*path) : "cancel");
+  return path;
+}
+
+void MainWindow::ShowPicture(const std::string& path) {
+  TPicture picture;
+  try {
+    picture.LoadFromFile(path);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return;
+  }
+  Trace("viewer", Utf8ToCp1251(path) + " " + std::to_string(picture.Width()) + "x" +
+                      std::to_string(picture.Height()));
+  if (options_.headless || picture.Graphic() == nullptr) return;
+  QDialog viewer(this);
+  viewer.setWindowTitle(QString::fromStdString(fs::path(path).filename().string()));
+  auto* layout = new QVBoxLayout(&viewer);
+  auto* label = new QLabel(&viewer);
+  label->setPixmap(QPixmap::fromImage(picture.Graphic()->Image()));
+  layout->addWidget(label);
+  viewer.exec();
+}
+
+void MainWindow::ShowAnimation(const std::string& path, const PreviewBackground& background) {
+  Trace("animation", Utf8ToCp1251(path) + " " + BackgroundText(background));
+}
+
+void MainWindow::Preview(const std::string& page, const PreviewBackground& background) {
+  Trace("preview", page + " " + BackgroundText(background));
+}
+
+void MainWindow::ShowHelp(const std::string& topic) {
+  const std::string help = program_ + "help.html";
+  Trace("help", Utf8ToCp1251(help) + "#" + topic);
+  if (options_.headless) return;
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(help));
+  url.setFragment(QString::fromStdString(topic));
+  QDesktopServices::openUrl(url);
+}
+
+bool MainWindow::RunMenu(const std::string& name) {
+  // The pages' settings go into the document before any command looks at them.
+  if (document_->IsOpen()) pages_->Store(document_->Settings());
   const auto it = actions_.find(name);
   if (it == actions_.end()) return false;
   if (!it->second->isEnabled()) return true;  // a disabled command does nothing
@@ -400,23 +435,6 @@ void MainWindow::Wait(int ms) {
 
 // ---- the headless script
 
-bool MainWindow::SetField(const std::string& name, const std::string& value) {
-  QLineEdit* edit = name == "Edit6" || name == "StyleName"    ? style_name_
-                    : name == "Edit3" || name == "AuthorName" ? author_name_
-                    : name == "Edit4" || name == "AuthorMail" ? author_mail_
-                                                              : nullptr;
-  if (edit != nullptr) {
-    edit->setText(Q(value));
-    if (!loading_) document_->SetModified();
-    return true;
-  }
-  if (name == "Memo") {
-    description_->setPlainText(Q(value));
-    return true;
-  }
-  return false;
-}
-
 bool MainWindow::RunLine(const std::string& line, std::string& error, int& status) {
   std::istringstream in(line);
   std::string cmd;
@@ -433,14 +451,17 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
     answers_.push_back(rest);
   } else if (cmd == "file") {
     files_.push_back(rest);
+  } else if (cmd == "color") {
+    colors_.push_back(rest);
   } else if (cmd == "set") {
     const std::size_t cut = rest.find(' ');
-    const std::string name = rest.substr(0, cut);
+    std::string name = rest.substr(0, cut);
     const std::string value = cut == std::string::npos ? "" : rest.substr(cut + 1);
-    if (!SetField(name, Utf8ToCp1251(value))) {
-      error = "unknown control \"" + name + "\"";
-      return false;
-    }
+    // The general page's texts also go by the keys they are stored under.
+    if (name == "StyleName") name = "Edit6";
+    if (name == "AuthorName") name = "Edit3";
+    if (name == "AuthorMail") name = "Edit4";
+    if (!pages_->Set(name, value, error)) return false;
   } else if (cmd == "page") {
     // A settings page by its caption.
     const QString caption = QString::fromStdString(rest);
@@ -458,10 +479,7 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
     // A button or a command by its name.
     if (actions_.count(rest) != 0) {
       RunMenu(rest);
-    } else if (auto* button = findChild<QAbstractButton*>(QString::fromStdString(rest))) {
-      button->click();
-    } else {
-      error = "no control \"" + rest + "\"";
+    } else if (!pages_->Click(rest, error)) {
       return false;
     }
   } else if (cmd == "wait") {
@@ -504,6 +522,10 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
         windowTitle().toStdString().c_str(), Cp1251ToUtf8(app_title_).c_str(),
         document_->FileName().c_str(), document_->Modified() ? "true" : "false",
         document_->IsOpen() ? "true" : "false", pages_->isVisible() ? "true" : "false");
+    std::fflush(stdout);
+  } else if (cmd == "values") {
+    // Every control of the pages with what it shows, and the member files present.
+    for (const std::string& value : pages_->Values()) std::printf("value %s\n", value.c_str());
     std::fflush(stdout);
   } else if (cmd == "close") {
     close();

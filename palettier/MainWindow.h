@@ -11,13 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "palettier/SettingsPages.h"
 #include "palettier/StyleDocument.h"
 #include "palettier/WorkingFolder.h"
 
 class QAction;
-class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
 
 namespace menu::palettier {
 
@@ -29,7 +27,7 @@ struct RunOptions {
   bool no_wait = false;  // skip the 5500 ms waits and the progress window's time
 };
 
-class MainWindow : public QMainWindow, public DocumentUi {
+class MainWindow : public QMainWindow, public DocumentUi, public PagesHost {
  public:
   MainWindow(const std::string& program_folder, const RunOptions& options);
   ~MainWindow() override;
@@ -43,7 +41,7 @@ class MainWindow : public QMainWindow, public DocumentUi {
   bool OpenFromCommandLine(const std::string& argument);
   // Runs the script's commands; false with `error` set on a bad line or a missed event.
   bool RunScript(const std::string& path, std::string& error, int& status);
-  void Trace(const std::string& what, const std::string& cp1251_detail = "") const;
+  void Trace(const std::string& what, const std::string& cp1251_detail = "") const override;
 
   // DocumentUi.
   Answer AskYesNoCancel(const std::string& question) override;
@@ -54,6 +52,16 @@ class MainWindow : public QMainWindow, public DocumentUi {
   void Progress(const std::string& title) override;
   void DocumentChanged() override;
   void PackageDone(const std::string& what, const std::string& path) override;
+  void ReleaseFiles() override;
+
+  // PagesHost (the messages are the document's).
+  void MarkModified() override;
+  std::optional<TColor> AskColor() override;
+  std::optional<std::string> AskMediaFile(MediaKind kind) override;
+  void ShowPicture(const std::string& path) override;
+  void ShowAnimation(const std::string& path, const PreviewBackground& background) override;
+  void Preview(const std::string& page, const PreviewBackground& background) override;
+  void ShowHelp(const std::string& topic) override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -61,11 +69,9 @@ class MainWindow : public QMainWindow, public DocumentUi {
  private:
   void BuildMenus();
   void BuildPages();
-  void LoadSettingsIntoPages();
   void SetDocumentCommandsEnabled(bool enabled);
   void Wait(int ms);
   bool RunLine(const std::string& line, std::string& error, int& status);
-  bool SetField(const std::string& name, const std::string& value);
   // A message box in headless runs takes an "ok" the script gave for it.
   void TakeOk();
 
@@ -74,16 +80,13 @@ class MainWindow : public QMainWindow, public DocumentUi {
   std::unique_ptr<WorkingFolder> work_;
   std::unique_ptr<StyleDocument> document_;
   std::map<std::string, QAction*> actions_;
-  QTabWidget* pages_ = nullptr;
-  QLineEdit* style_name_ = nullptr;
-  QLineEdit* author_name_ = nullptr;
-  QLineEdit* author_mail_ = nullptr;
-  QPlainTextEdit* description_ = nullptr;
-  bool loading_ = false;
+  SettingsPages* pages_ = nullptr;
+  TColor last_color_ = clBlack;  // the colour dialog opens with the colour last chosen
   std::string app_title_;
   // Headless answers given by the script, and the trace lines so far.
   std::deque<std::string> answers_;
   std::deque<std::string> files_;
+  std::deque<std::string> colors_;
   mutable std::deque<std::string> trace_lines_;
   std::size_t next_trace_ = 0;
   bool progress_shown_ = false;  // by the command that runs now
