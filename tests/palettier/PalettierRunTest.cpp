@@ -2,70 +2,13 @@
 // program (with the standard set beside it), gives commands and answers in a script and reads
 // the trace.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+
+#include "PalettierRun.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct RunOutput {
-  int exit_code = -1;
-  std::vector<std::string> lines;
-  bool Has(const std::string& line) const {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-  bool HasPrefix(const std::string& prefix) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-  }
-};
-
-class PalettierRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("menu_palettier_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    // The program with its standard set, in a folder of this test's own.
-    const fs::path built(PALETTIER_BIN);
-    fs::copy_file(built, dir_ / "palettier");
-    fs::copy(built.parent_path() / "Standart", dir_ / "Standart");
-    fs::permissions(dir_ / "palettier", fs::perms::owner_all, fs::perm_options::add);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  RunOutput Palettier(const std::string& script, const std::string& args = "") const {
-    std::ofstream(dir_ / "script.txt") << script;
-    const std::string cmd = "XDG_CACHE_HOME='" + (dir_ / "cache").string() + "' '" +
-                            (dir_ / "palettier").string() + "' --headless --trace --no-wait " +
-                            "--script '" + (dir_ / "script.txt").string() + "' " + args +
-                            " 2>/dev/null";
-    RunOutput r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    std::string out;
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    const int status = ::pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
-    return r;
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  fs::path dir_;
-};
 
 TEST_F(PalettierRun, NewSaveAndSaveAgain) {
   const RunOutput r =
