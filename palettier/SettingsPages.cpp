@@ -698,14 +698,15 @@ void SettingsPages::OpenSlot(const Slot& slot) {
   if (slot.spec->kind == MediaKind::kSound) CloseSound();
   const std::optional<std::string> chosen = host_.AskMediaFile(slot.spec->kind);
   if (!chosen) return;
-  std::error_code ec;
-  const std::string old = MemberPath(file);
-  if (FileExists(old)) fs::remove(old, ec);
-  const fs::path target = fs::path(work_) / file;
+  // A file that cannot be read leaves the slot as it was.
   if (!FileExists(*chosen)) {
     host_.ShowError(Format("Cannot read %s", {FileSystemToStored(*chosen)}));
     return;
   }
+  std::error_code ec;
+  const std::string old = MemberPath(file);
+  if (FileExists(old)) fs::remove(old, ec);
+  const fs::path target = fs::path(work_) / file;
   fs::copy_file(*chosen, target, fs::copy_options::overwrite_existing, ec);
   if (ec) {
     fs::remove(target, ec);

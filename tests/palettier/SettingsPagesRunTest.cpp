@@ -128,10 +128,10 @@ TEST_F(SettingsPages, MediaSlotsReplaceTheirFixedFile) {
       "file " +
       Standard("bi2.bmp") +
       "\nclick SpeedButton49\nclick SpeedButton55\n"
-      // A cancelled dialog marks and changes nothing; a pipe is refused.
+      // A cancelled dialog marks and changes nothing; a pipe is refused, keeping the picture.
       "menu File_New\nfile cancel\nclick SpeedButton3\ndump\n"
       "file " +
-      fifo + "\nclick SpeedButton3\n" +
+      fifo + "\nclick SpeedButton60\n" +
       // A sound slot takes a new sound.
       "file " + Standard("bc1.wav") + "\nclick SpeedButton15\nvalues\nclose\n");
   ASSERT_EQ(r.exit_code, 0);
@@ -141,6 +141,7 @@ TEST_F(SettingsPages, MediaSlotsReplaceTheirFixedFile) {
   EXPECT_TRUE(r.Has("dialog open Bitmaps (*.bmp) -> cancel"));
   EXPECT_TRUE(r.HasPrefix("error Cannot read " + fifo));
   EXPECT_EQ(r.Value("member fon.bmp"), "?");
+  EXPECT_EQ(r.Value("member bi1.bmp"), std::to_string(fs::file_size(Standard("bi1.bmp"))));
   EXPECT_EQ(r.Value("member ht2.wav"), std::to_string(fs::file_size(Standard("bc1.wav"))));
 }
 
