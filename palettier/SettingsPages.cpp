@@ -51,7 +51,8 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8).replace("\r\n", "\n
 // A label that keeps its whole text: the columns beside it give way instead.
 QLabel* Label(const char* utf8, QWidget* parent) {
   auto* label = new QLabel(U(utf8), parent);
-  label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+  label->setMinimumWidth(
+      label->fontMetrics().boundingRect(QRect(0, 0, 1000, 100), 0, label->text()).width() + 2);
   return label;
 }
 
@@ -321,9 +322,9 @@ void SettingsPages::BuildPage(int page) {
   auto* sheet = new QWidget(this);
   addTab(sheet, U(kPages[page].caption));
   auto* outer = new QVBoxLayout(sheet);
-  outer->setContentsMargins(6, 6, 6, 6);
+  outer->setContentsMargins(3, 6, 3, 6);
   auto* row = new QHBoxLayout;
-  row->setSpacing(8);
+  row->setSpacing(6);
   row->addStretch(1);
   outer->addLayout(row);
   outer->addStretch(1);
@@ -400,7 +401,7 @@ void SettingsPages::BuildFontGroup(FontGroup& f) {
   column->addWidget(Label("Шрифт:", sheet));
   auto* first = new QHBoxLayout;
   f.face = new FontFaceList(s.face, sheet);
-  f.face->setFixedWidth(130);
+  f.face->setFixedWidth(118);
   f.size = new QComboBox(sheet);
   f.size->setObjectName(s.size);
   for (const char* size : kSizes) f.size->addItem(size);
@@ -411,7 +412,7 @@ void SettingsPages::BuildFontGroup(FontGroup& f) {
   column->addLayout(first);
   auto* second = new QHBoxLayout;
   f.color = new ColorList(s.color, false, sheet);
-  f.color->setFixedWidth(120);
+  f.color->setFixedWidth(108);
   second->addWidget(f.color);
   // The three toggles in front of the yellow bar.
   auto* bar = new QFrame(sheet);
@@ -451,7 +452,7 @@ void SettingsPages::BuildFontGroup(FontGroup& f) {
   QComboBox* lists[] = {f.effect, f.outline, f.shadow};
   for (int i = 0; i < 3; ++i) {
     grid->addWidget(new QLabel(U(labels[i]) + (s.colon ? ":" : ""), sheet), i, 0);
-    lists[i]->setFixedWidth(120);
+    lists[i]->setFixedWidth(i == 0 ? 118 : 108);
     grid->addWidget(lists[i], i, 1);
     connect(lists[i], &QComboBox::currentIndexChanged, this, [this] { Changed(); });
   }
