@@ -122,6 +122,7 @@ TEST_F(SettingsPages, MediaActionsMarkByTheirRules) {
 TEST_F(SettingsPages, MediaSlotsReplaceTheirFixedFile) {
   const std::string fifo = Path("pipe.bmp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(Path("noise.wav")) << "not a sound";
   const RunOutput r = Palettier(
       // The selectors mark nothing; "Previous" makes the slots work on bi3_1.bmp.
       "menu File_New\npage ButtonImages\nset ComboBox10 Previous\ndump\n"
@@ -132,14 +133,19 @@ TEST_F(SettingsPages, MediaSlotsReplaceTheirFixedFile) {
       "menu File_New\nfile cancel\nclick SpeedButton3\ndump\n"
       "file " +
       fifo + "\nclick SpeedButton60\n" +
-      // A sound slot takes a new sound.
-      "file " + Standard("bc1.wav") + "\nclick SpeedButton15\nvalues\nclose\n");
+      // A sound slot takes a new sound; one the sound output cannot play is reported.
+      "file " + Standard("bc1.wav") + "\nclick SpeedButton15\nfile " + Path("noise.wav") +
+      "\nclick SpeedButton14\nclick SpeedButton24\nvalues\nclose\n");
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.Modified(), (std::vector<bool>{false, true}));
   EXPECT_TRUE(r.Has("member-set bi3_1.bmp"));
   EXPECT_TRUE(r.HasPrefix("viewer " + Path("Temp/bi3_1.bmp") + " "));
   EXPECT_TRUE(r.Has("dialog open Bitmaps (*.bmp) -> cancel"));
   EXPECT_TRUE(r.HasPrefix("error Cannot read " + fifo));
+  EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(),
+                          [](const std::string& l) { return l.rfind("error ", 0) == 0; }),
+            2);
+  EXPECT_FALSE(r.HasPrefix("play "));
   EXPECT_EQ(r.Value("member fon.bmp"), "?");
   EXPECT_EQ(r.Value("member bi1.bmp"), std::to_string(fs::file_size(Standard("bi1.bmp"))));
   EXPECT_EQ(r.Value("member ht2.wav"), std::to_string(fs::file_size(Standard("bc1.wav"))));
