@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -62,10 +63,6 @@ constexpr Command kHelpCommands[] = {
      "About"},
 };
 constexpr const char* kDocumentCommands[] = {"File_Save", "File_SaveAs", "File_Close"};
-// The settings pages, in tab order.
-constexpr const char* kPageCaptions[] = {
-    "Главные",     "TextSimple", "TextHot",        "TextMultiline", "ImageAnimated",
-    "ImageGalery", "Shapes ",    "ButtonClassics", "ButtonImages",  "Players"};
 constexpr int kClientWidth = 988, kClientHeight = 332;
 
 // How a preview's background reads in the trace.
@@ -125,6 +122,8 @@ MainWindow::MainWindow(const std::string& program_folder, const RunOptions& opti
   document_ = std::make_unique<StyleDocument>(program_, work_->Path(), *this);
   BuildMenus();
   BuildPages();
+  previews_ = std::make_unique<Previews>(program_, *this);
+  previews_->SetOwnerWindow(this, options_.headless);
   app_title_ = kAppTitle;
   setWindowTitle(kAppTitle);
   QApplication::setApplicationName(kAppTitle);
@@ -250,31 +249,28 @@ std::optional<std::string> MainWindow::AskMediaFile(MediaKind kind) {
 }
 
 void MainWindow::ShowPicture(const std::string& path) {
-  TPicture picture;
-  try {
-    picture.LoadFromFile(path);
-  } catch (const std::exception& e) {
-    ShowError(e.what());
-    return;
-  }
-  Trace("viewer", Utf8ToCp1251(path) + " " + std::to_string(picture.Width()) + "x" +
-                      std::to_string(picture.Height()));
-  if (options_.headless || picture.Graphic() == nullptr) return;
-  QDialog viewer(this);
-  viewer.setWindowTitle(QString::fromStdString(fs::path(path).filename().string()));
-  auto* layout = new QVBoxLayout(&viewer);
-  auto* label = new QLabel(&viewer);
-  label->setPixmap(QPixmap::fromImage(picture.Graphic()->Image()));
-  layout->addWidget(label);
-  viewer.exec();
+  Trace("viewer", Utf8ToCp1251(path));
+  previews_->ShowPicture(path);
 }
 
 void MainWindow::ShowAnimation(const std::string& path, const PreviewBackground& background) {
   Trace("animation", Utf8ToCp1251(path) + " " + BackgroundText(background));
+  previews_->ShowAnimation(path, background);
 }
 
 void MainWindow::Preview(const std::string& page, const PreviewBackground& background) {
-  Trace("preview", page + " " + BackgroundText(background));
+  Trace("preview", Utf8ToCp1251(page) + " " + BackgroundText(background));
+  // What the pages show now, whether saved or not.
+  StyleSettings settings = document_->Settings();
+  pages_->Store(settings);
+  previews_->Show(page, settings, work_->Path(), background);
+}
+
+void MainWindow::PlaySound(const std::string& path) { pages_->PlaySound(path); }
+
+void MainWindow::OpenAddress(const std::string& address) {
+  Trace("open", address);
+  if (!options_.headless) QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
 void MainWindow::ShowHelp(const std::string& topic) {
@@ -319,10 +315,7 @@ bool MainWindow::RunMenu(const std::string& name) {
     if (!options_.headless) QDesktopServices::openUrl(QUrl::fromLocalFile(help.c_str()));
   } else if (name == "Help_About" || name == "About") {
     Trace("about");
-    if (!options_.headless) {
-      QMessageBox::about(this, U("О программе ..."),
-                         U("Palettier v1.0 — the style package editor of the menu player."));
-    }
+    previews_->ShowAbout();
   }
   // An operation that showed the progress window goes on dispatching events meanwhile.
   if (progress_shown_) Wait(kOperationWait);
@@ -509,8 +502,21 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
       }
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
+  } else if (cmd == "move" || cmd == "down" || cmd == "up") {
+    int x = 0, y = 0;
+    if (!(std::istringstream(rest) >> x >> y)) {
+      error = "\"" + cmd + "\" needs X and Y";
+      return false;
+    }
+    Pointer(cmd, x, y);
+  } else if (cmd == "preview") {
+    // The open preview window and its elements.
+    for (const std::string& l : previews_->Describe()) std::printf("%s\n", l.c_str());
+    std::fflush(stdout);
   } else if (cmd == "shot") {
-    if (!grab().save(QString::fromStdString(rest), "PNG")) {
+    PreviewForm* open = previews_->Open();
+    const QPixmap picture = open != nullptr ? open->Widget()->grab() : grab();
+    if (!picture.save(QString::fromStdString(rest), "PNG")) {
       status = 1;
       error = "cannot write " + rest;
       return false;
@@ -528,13 +534,46 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
     for (const std::string& value : pages_->Values()) std::printf("value %s\n", value.c_str());
     std::fflush(stdout);
   } else if (cmd == "close") {
-    close();
+    // The open preview first, then the program.
+    if (PreviewForm* open = previews_->Open()) {
+      open->Close();
+    } else {
+      close();
+    }
   } else {
     error = "unknown command \"" + cmd + "\"";
     return false;
   }
   QCoreApplication::processEvents();
   return true;
+}
+
+void MainWindow::Pointer(const std::string& kind, int x, int y) {
+  PreviewForm* open = previews_->Open();
+  if (open == nullptr) return;
+  QWidget* window = open->Widget();
+  QWidget* target = pointer_grab_;
+  if (target == nullptr) {
+    target = window->childAt(x, y);
+    if (target == nullptr) target = window;
+  }
+  const QPointF local = target->mapFrom(window, QPoint(x, y));
+  const QPointF global = target->mapToGlobal(local);
+  if (kind == "down") {
+    pointer_grab_ = target;
+    QMouseEvent e(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  } else if (kind == "up") {
+    pointer_grab_ = nullptr;
+    QMouseEvent e(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  } else {
+    QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton,
+                  pointer_grab_ != nullptr ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  }
 }
 
 bool MainWindow::RunScript(const std::string& path, std::string& error, int& status) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "palettier/Previews.h"
 #include "palettier/SettingsPages.h"
 #include "palettier/StyleDocument.h"
 #include "palettier/WorkingFolder.h"
@@ -27,7 +28,7 @@ struct RunOptions {
   bool no_wait = false;  // skip the 5500 ms waits and the progress window's time
 };
 
-class MainWindow : public QMainWindow, public DocumentUi, public PagesHost {
+class MainWindow : public QMainWindow, public DocumentUi, public PagesHost, public PreviewHost {
  public:
   MainWindow(const std::string& program_folder, const RunOptions& options);
   ~MainWindow() override;
@@ -63,6 +64,10 @@ class MainWindow : public QMainWindow, public DocumentUi, public PagesHost {
   void Preview(const std::string& page, const PreviewBackground& background) override;
   void ShowHelp(const std::string& topic) override;
 
+  // PreviewHost.
+  void PlaySound(const std::string& path) override;
+  void OpenAddress(const std::string& address) override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -72,6 +77,8 @@ class MainWindow : public QMainWindow, public DocumentUi, public PagesHost {
   void SetDocumentCommandsEnabled(bool enabled);
   void Wait(int ms);
   bool RunLine(const std::string& line, std::string& error, int& status);
+  // Pointer input to the open preview window, at a point of its client area.
+  void Pointer(const std::string& kind, int x, int y);
   // A message box in headless runs takes an "ok" the script gave for it.
   void TakeOk();
 
@@ -81,6 +88,7 @@ class MainWindow : public QMainWindow, public DocumentUi, public PagesHost {
   std::unique_ptr<StyleDocument> document_;
   std::map<std::string, QAction*> actions_;
   SettingsPages* pages_ = nullptr;
+  std::unique_ptr<Previews> previews_;
   TColor last_color_ = clBlack;  // the colour dialog opens with the colour last chosen
   std::string app_title_;
   // Headless answers given by the script, and the trace lines so far.
@@ -89,8 +97,9 @@ class MainWindow : public QMainWindow, public DocumentUi, public PagesHost {
   std::deque<std::string> colors_;
   mutable std::deque<std::string> trace_lines_;
   std::size_t next_trace_ = 0;
-  bool progress_shown_ = false;  // by the command that runs now
-  bool busy_ = false;            // a command is running
+  bool progress_shown_ = false;      // by the command that runs now
+  bool busy_ = false;                // a command is running
+  QWidget* pointer_grab_ = nullptr;  // where a pressed pointer goes until it is released
 };
 
 }  // namespace menu::palettier

@@ -78,8 +78,9 @@ class SettingsPages : public QTabWidget {
   // Every control from the settings (loading marks nothing); the other way for a save.
   void Load(const StyleSettings& settings);
   void Store(StyleSettings& settings) const;
-  // The sound player lets its file go.
+  // The sound player lets its file go; or plays a sound (returning while it plays).
   void CloseSound();
+  void PlaySound(const std::string& path);
   PreviewBackground Background() const;
 
   // Driving the controls by name, as a person would: false with `error` set when the
@@ -108,7 +109,6 @@ class SettingsPages : public QTabWidget {
   void OpenSlot(const Slot& slot);
   void RemoveSlot(const Slot& slot);
   void ShowSlot(const Slot& slot);
-  void PlaySound(const std::string& path);
   void ShowAnimation();
   void EditChanged(QLineEdit* edit);
   void Step(NumberField& field, int delta);

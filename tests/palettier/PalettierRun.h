@@ -54,6 +54,9 @@ class PalettierRun : public ::testing::Test {
     const fs::path built(PALETTIER_BIN);
     fs::copy_file(built, dir_ / "palettier");
     fs::copy(built.parent_path() / "Standart", dir_ / "Standart");
+    for (const char* file : {"st3.jpg", "st4.jpg", "help.html"}) {
+      fs::copy_file(built.parent_path() / file, dir_ / file);
+    }
     fs::permissions(dir_ / "palettier", fs::perms::owner_all, fs::perm_options::add);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -77,6 +80,7 @@ class PalettierRun : public ::testing::Test {
     return r;
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Standard(const std::string& file) const { return Path("Standart/" + file); }
 
   fs::path dir_;
 };

@@ -43,7 +43,6 @@ class SettingsPages : public PalettierRun {
     std::ofstream(folder / "prop.ini", std::ios::binary | std::ios::trunc) << ini.Text();
     menu::palettier::PackPackage(folder.string() + "/", Path(name));
   }
-  std::string Standard(const std::string& file) const { return Path("Standart/" + file); }
 };
 
 TEST_F(SettingsPages, ColourPanels) {
@@ -115,7 +114,7 @@ TEST_F(SettingsPages, MediaActionsMarkByTheirRules) {
     }
   }
   EXPECT_TRUE(r.HasPrefix("play " + Path("Temp/ht1.wav")));
-  EXPECT_TRUE(r.HasPrefix("viewer " + Path("Temp/bi1.bmp") + " "));
+  EXPECT_TRUE(r.Has("viewer " + Path("Temp/bi1.bmp")));
   EXPECT_TRUE(r.HasPrefix("animation " + Path("Temp/anim.gif") + " gradient "));
 }
 
@@ -139,7 +138,7 @@ TEST_F(SettingsPages, MediaSlotsReplaceTheirFixedFile) {
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.Modified(), (std::vector<bool>{false, true}));
   EXPECT_TRUE(r.Has("member-set bi3_1.bmp"));
-  EXPECT_TRUE(r.HasPrefix("viewer " + Path("Temp/bi3_1.bmp") + " "));
+  EXPECT_TRUE(r.Has("viewer " + Path("Temp/bi3_1.bmp")));
   EXPECT_TRUE(r.Has("dialog open Bitmaps (*.bmp) -> cancel"));
   EXPECT_TRUE(r.HasPrefix("error Cannot read " + fifo));
   EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(),
