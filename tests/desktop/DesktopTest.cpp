@@ -3,6 +3,7 @@
 // headless picture of the same page, and hover and click through the X server.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "PlayerRun.h"
 #include "XStage.h"
@@ -236,6 +237,54 @@ TEST_P(DesktopStage, ThePalettierWindowHasItsFixedSize) {
       std::filesystem::temp_directory_path() /
       (std::string("menu_xstage_palettier_") + (WithWindowManager() ? "wm" : "bare") + ".png");
   Grab(d, w, g.width, g.height).save(QString::fromStdString(shot.string()));
+}
+
+// The style editor's previews on a real display: each window has its fixed client size, and
+// shows pixel for pixel what the headless run draws of it.
+TEST_P(DesktopStage, PalettierPreviewsLookAsInTheHeadlessRun) {
+  struct Case {
+    const char* button;
+    const char* title;
+    int width, height;
+  } cases[] = {{"fcShapeBtn1", "TextSimple", 441, 235},
+               {"fcShapeBtn10", "ButtonClassics", 214, 113},
+               {"fcShapeBtn7", "Shapes", 312, 227}};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("menu_xstage_previews_" + std::to_string(::getpid()) +
+                    (WithWindowManager() ? "_wm" : "_bare"));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string shot = (dir / (std::string(c.title) + ".png")).string();
+    const std::string headless_script = (dir / "headless.txt").string();
+    const std::string shown_script = (dir / "shown.txt").string();
+    std::ofstream(headless_script)
+        << "menu File_New\nclick " << c.button << "\nshot " << shot << "\nclose\nclose\n";
+    std::ofstream(shown_script) << "menu File_New\nclick " << c.button << "\n";
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + PALETTIER_BIN +
+                                "' --headless --no-wait --script '" + headless_script +
+                                "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const QImage expected = Load(shot);
+    ASSERT_EQ(expected.size(), QSize(c.width, c.height));
+
+    PlayerOnX program(
+        *x_, std::vector<std::string>{PALETTIER_BIN, "--no-wait", "--script", shown_script});
+    Display* d = x_->Dpy();
+    const Window w = WaitForWindow(d, program.Pid(), c.title, 20000);
+    ASSERT_NE(w, 0u) << program.Errors();
+    ASSERT_TRUE(WaitForSize(d, w, c.width, c.height, 20000));
+    const SizeHints hints = NormalHints(d, w);
+    EXPECT_EQ(hints.min_width, c.width);
+    EXPECT_EQ(hints.max_width, c.width);
+    EXPECT_EQ(hints.min_height, c.height);
+    EXPECT_EQ(hints.max_height, c.height);
+    QImage seen;
+    EXPECT_TRUE(WaitForPixels(d, w, expected, 20000, &seen)) << Difference(seen, expected);
+    if (!seen.isNull()) {
+      seen.save(QString::fromStdString((dir / (std::string(c.title) + "-x.png")).string()));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(X, DesktopStage, ::testing::Values(false, true), [](const auto& info) {
