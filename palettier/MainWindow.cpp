@@ -485,7 +485,13 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
       error = "\"waitfor\" needs a pattern and milliseconds";
       return false;
     }
-    const std::regex re(rest.substr(0, cut));
+    std::regex re;
+    try {
+      re = std::regex(rest.substr(0, cut));
+    } catch (const std::regex_error&) {
+      error = "\"waitfor\" has a bad pattern: " + rest.substr(0, cut);
+      return false;
+    }
     const int ms = std::atoi(rest.c_str() + cut + 1);
     QElapsedTimer clock;
     clock.start();

@@ -78,8 +78,9 @@ TEST_F(PalettierRun, PagesAndButtonsByName) {
   // The toolbar button does what its menu item does: no style name, no package.
   EXPECT_TRUE(r.Has("message Не введено название стиля! -> ok"));
   EXPECT_FALSE(fs::exists(Path("x.smf")));
-  const RunOutput bad = Palettier("page Nowhere\n");
-  EXPECT_EQ(bad.exit_code, 2);
+  for (const char* bad_line : {"page Nowhere\n", "waitfor ([ 100\n", "click Nothing\n"}) {
+    EXPECT_EQ(Palettier(bad_line).exit_code, 2) << bad_line;
+  }
 }
 
 TEST_F(PalettierRun, ADamagedPackageLeavesTheOpenDocument) {

@@ -60,7 +60,9 @@ TEST_F(Previews, EveryPageOpensItsWindow) {
 TEST_F(Previews, ClassicButtonsTakeTheirSizeAndGlyphs) {
   const RunOutput r =
       Palettier("menu File_New\nset Edit1 120\nset Edit2 60\nfile " + Bitmap("glyph.bmp", 16, 12) +
-                "\nclick SpeedButton16\nclick fcShapeBtn10\npreview\nclose\n");
+                "\nclick SpeedButton16\nclick fcShapeBtn10\npreview\n"
+                // A click plays the click sound of the standard set.
+                "down 20 20\nup 20 20\nclose\n");
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.Has("window BCForm 262 160"));
   const std::vector<std::vector<int>> places = {
@@ -71,6 +73,7 @@ TEST_F(Previews, ClassicButtonsTakeTheirSizeAndGlyphs) {
     // Rect has the glyph just set; the others have no glyph file.
     EXPECT_NE(b.find(i == 0 ? "glyph 16x12" : "glyph 0x0"), std::string::npos) << b;
   }
+  EXPECT_TRUE(r.Has("play " + Path("Temp/bc1.wav")));
 }
 
 TEST_F(Previews, PictureButtonsKeepTheirPicturesSize) {
