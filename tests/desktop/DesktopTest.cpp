@@ -243,47 +243,59 @@ TEST_P(DesktopStage, ThePalettierWindowHasItsFixedSize) {
 // shows pixel for pixel what the headless run draws of it.
 TEST_P(DesktopStage, PalettierPreviewsLookAsInTheHeadlessRun) {
   struct Case {
-    const char* button;
+    const char* command;
     const char* title;
-    int width, height;
-  } cases[] = {{"fcShapeBtn1", "TextSimple", 441, 235},
-               {"fcShapeBtn10", "ButtonClassics", 214, 113},
-               {"fcShapeBtn7", "Shapes", 312, 227}};
+    bool fixed;  // a fixed border; the picture viewer's can be resized
+    bool still;  // nothing moves in it, so its pixels can be compared
+  } cases[] = {{"click fcShapeBtn9", "Главные", true, true},
+               {"click fcShapeBtn1", "TextSimple", true, true},
+               {"click fcShapeBtn3", "TextHot", true, true},
+               {"click fcShapeBtn4", "TextMultiline", true, true},
+               {"click fcShapeBtn5", "ImageAnimated", true, false},
+               {"click fcShapeBtn2", "ImageGalery", true, true},
+               {"click fcShapeBtn7", "Shapes", true, true},
+               {"click fcShapeBtn10", "ButtonClassics", true, true},
+               {"click fcShapeBtn8", "ButtonImages", true, true},
+               {"click fcShapeBtn6", "Players", true, true},
+               {"click SpeedButton61", "Просмотр", false, true},
+               {"menu Help_About", "О программе ...", true, true}};
   const auto dir = std::filesystem::temp_directory_path() /
                    ("menu_xstage_previews_" + std::to_string(::getpid()) +
                     (WithWindowManager() ? "_wm" : "_bare"));
   std::filesystem::create_directories(dir);
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    const std::string shot = (dir / (std::string(c.title) + ".png")).string();
+    const std::string shot = (dir / ("preview" + std::to_string(++n) + ".png")).string();
     const std::string headless_script = (dir / "headless.txt").string();
     const std::string shown_script = (dir / "shown.txt").string();
-    std::ofstream(headless_script)
-        << "menu File_New\nclick " << c.button << "\nshot " << shot << "\nclose\nclose\n";
-    std::ofstream(shown_script) << "menu File_New\nclick " << c.button << "\n";
+    std::ofstream(headless_script) << "menu File_New\n"
+                                   << c.command << "\nshot " << shot << "\nclose\nclose\n";
+    std::ofstream(shown_script) << "menu File_New\n" << c.command << "\n";
     const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + PALETTIER_BIN +
                                 "' --headless --no-wait --script '" + headless_script +
                                 "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const QImage expected = Load(shot);
-    ASSERT_EQ(expected.size(), QSize(c.width, c.height));
+    ASSERT_FALSE(expected.isNull());
 
     PlayerOnX program(
         *x_, std::vector<std::string>{PALETTIER_BIN, "--no-wait", "--script", shown_script});
     Display* d = x_->Dpy();
     const Window w = WaitForWindow(d, program.Pid(), c.title, 20000);
     ASSERT_NE(w, 0u) << program.Errors();
-    ASSERT_TRUE(WaitForSize(d, w, c.width, c.height, 20000));
-    const SizeHints hints = NormalHints(d, w);
-    EXPECT_EQ(hints.min_width, c.width);
-    EXPECT_EQ(hints.max_width, c.width);
-    EXPECT_EQ(hints.min_height, c.height);
-    EXPECT_EQ(hints.max_height, c.height);
+    ASSERT_TRUE(WaitForSize(d, w, expected.width(), expected.height(), 20000));
+    if (c.fixed) {
+      const SizeHints hints = NormalHints(d, w);
+      EXPECT_EQ(hints.min_width, expected.width());
+      EXPECT_EQ(hints.max_width, expected.width());
+      EXPECT_EQ(hints.min_height, expected.height());
+      EXPECT_EQ(hints.max_height, expected.height());
+    }
+    if (!c.still) continue;
     QImage seen;
     EXPECT_TRUE(WaitForPixels(d, w, expected, 20000, &seen)) << Difference(seen, expected);
-    if (!seen.isNull()) {
-      seen.save(QString::fromStdString((dir / (std::string(c.title) + "-x.png")).string()));
-    }
+    if (!seen.isNull()) seen.save(QString::fromStdString(shot + "-x.png"));
   }
 }
 
