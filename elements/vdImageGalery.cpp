@@ -97,6 +97,9 @@ void TvdImageGalery::AddPicture(const std::string& path) {
   thumbnails_.push_back(thumbnail);
   thumbnail->SetBounds(2, 2, pic_wd_, pic_hg_);
   thumbnail->Show();
+  // A picture that cannot be loaded leaves its thumbnail in the list, empty and unbound: the
+  // error goes to the caller before any click is bound.
+  thumbnail->LoadPicture(path);
   if (run_mode_) {
     thumbnail->OnClick =
         TNotifyEvent([this](TPersistent* sender) { ThumbnailClick(sender); }, "ThumbnailClick");
@@ -104,7 +107,6 @@ void TvdImageGalery::AddPicture(const std::string& path) {
     BindEditModeEvents(*thumbnail);
     BindEditModeEvents(*thumbnail->Image());
   }
-  thumbnail->LoadPicture(path);
 }
 
 void TvdImageGalery::ThumbnailClick(TPersistent* sender) {

@@ -4,6 +4,7 @@
 #include "classregistry.h"
 #include "elements/MegaImage.h"
 #include "elements/vdImageGalery.h"
+#include "platform/vcl/Application.h"
 #include "player/Headless.h"
 #include "player/Main.h"
 
@@ -29,14 +30,18 @@ void TMainForm::RegisterGalleryKind() {
                                           gallery.SetRunMode(true);
                                           gallery.ClearPictures();
                                           if (const TStrings* lines = gallery.Lines()) {
+                                            bool reported = false;
                                             for (const std::string& line : lines->Lines()) {
                                               // A missing or unreadable picture leaves its
                                               // thumbnail empty; the other pictures and the rest of
-                                              // the page still load.
+                                              // the page still load, and the person in front of
+                                              // the menu hears of the first one.
                                               try {
                                                 gallery.AddPicture(MediaPath(line));
                                               } catch (const Exception& e) {
                                                 Tracer().Line("picture", line + ": " + e.what());
+                                                if (!reported) Application().HandleException(e);
+                                                reported = true;
                                               }
                                             }
                                           }

@@ -368,7 +368,10 @@ TEST(Gallery, AMissingPictureFailsAfterItsThumbnailIsAdded) {
   EXPECT_EQ(empty->PicName(), "");
   s.gallery->Arrange();
   EXPECT_EQ(empty->Left(), 108);
-  // Clicking it reports the missing file and leaves the grid as it is.
+  // Its click was never bound: clicking it does nothing. The others enlarge.
+  EXPECT_FALSE(static_cast<bool>(empty->OnClick));
+  EXPECT_TRUE(static_cast<bool>(s.gallery->Thumbnails()[0]->OnClick));
+  // Asked to enlarge it all the same, the gallery reports the file and keeps the grid.
   EXPECT_ANY_THROW(s.gallery->ShowEnlarged(s.gallery->Thumbnails()[1]));
   EXPECT_FALSE(s.gallery->LargeView()->Visible());
   for (const TMegaImage* t : s.gallery->Thumbnails()) EXPECT_TRUE(t->Visible());

@@ -130,16 +130,20 @@ TEST(Gallery, AMissingPictureLeavesAnEmptyThumbnailAndTheRestOfThePage) {
   EXPECT_EQ(dumps[0]["range"].toInt(), 212);
   int pictures = 0;
   bool after = false;
-  int errors = 0;
+  int errors_at_load = 0, errors_later = 0;
+  bool dumped = false;
   for (const auto& line : r.lines) {
     pictures += line.rfind("picture gone.bmp", 0) == 0;
     after |= line.rfind("{\"class\":\"TvdTextSimple\"", 0) == 0 && Field(line, "name") == "After";
-    // The click on the empty thumbnail reports the file that cannot be read.
-    errors += line.rfind("error", 0) == 0;
+    dumped |= line.rfind("{", 0) == 0;
+    // The file that cannot be read is reported while the page loads, once; the click on its
+    // empty thumbnail does nothing.
+    (dumped ? errors_later : errors_at_load) += line.rfind("error", 0) == 0;
   }
   EXPECT_EQ(pictures, 1) << r.out;
   EXPECT_TRUE(after) << r.out;
-  EXPECT_EQ(errors, 1) << r.out;
+  EXPECT_EQ(errors_at_load, 1) << r.out;
+  EXPECT_EQ(errors_later, 0) << r.out;
   // The click left the grid as it was.
   EXPECT_EQ(dumps[1]["thumbnails"].toArray(), thumbs);
   EXPECT_FALSE(dumps[1]["large"].toObject()["visible"].toBool());
@@ -149,4 +153,36 @@ TEST(Gallery, AMissingPictureLeavesAnEmptyThumbnailAndTheRestOfThePage) {
 }
 
 }  // namespace
+// Two galleries read their names through the one blank memo, emptied for each: each shows its
+// own pictures, none of the other's.
+TEST(Gallery, TwoGalleriesOnAPageShareTheBlankMemo) {
+  Project p("gallerytwo");
+  p.Write("Pages/data.pll", "[Main]\nWidth=460\nHeight=460\n[Pages]\nPage0=A\n");
+  WriteBmp(p, "red.bmp", 300, 200, qRgb(255, 0, 0));
+  WriteBmp(p, "blue.bmp", 300, 200, qRgb(0, 0, 255));
+  WriteBmp(p, "green.bmp", 300, 300, qRgb(0, 255, 0));
+  auto gallery = [](const char* name, int top, const std::string& lines) {
+    return std::string("object TLabel\n  Caption = 'TvdImageGalery'\nend\nobject ") + name +
+           ": TvdImageGalery\n  Left = 5\n  Top = " + std::to_string(top) +
+           "\n  Width = 449\n  Height = 200\n  Color = clWhite\n  Lines.Strings = (" + lines +
+           ")\nend\n";
+  };
+  p.Page("A", HeaderRecords("A") + gallery("Galery1", 5, "\n    'red.bmp'\n    'blue.bmp'") +
+                  gallery("Galery2", 230, "\n    'green.bmp'"));
+  const auto grid = (p.Dir() / "two.png").string();
+  p.Write("script.txt", "shot " + grid + "\ndump\n");
+  RunResult r =
+      RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  std::vector<QJsonObject> dumps = GalleryDumps(r);
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  EXPECT_EQ(dumps[0]["thumbnails"].toArray().size(), 2);
+  EXPECT_EQ(dumps[1]["thumbnails"].toArray().size(), 1);
+  QImage shot(QString::fromStdString(grid));
+  EXPECT_EQ(Pixel(shot, 5 + 4 + 50, 5 + 4 + 50), 0xFF0000u);
+  EXPECT_EQ(Pixel(shot, 5 + 108 + 50, 5 + 4 + 50), 0x0000FFu);
+  EXPECT_EQ(Pixel(shot, 5 + 4 + 50, 230 + 4 + 50), 0x00FF00u);
+  EXPECT_EQ(Pixel(shot, 5 + 108 + 50, 230 + 4 + 50), 0xFFFFFFu);
+}
+
 }  // namespace menu::test
