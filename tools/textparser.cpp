@@ -8,6 +8,7 @@
 
 #include "core/codepage.h"
 #include "core/writer.h"
+#include "extended.h"
 #include "textform.h"
 #include "textlexer.h"
 #include "textnames.h"
@@ -367,6 +368,9 @@ class Parser {
       default:
         if (IsInteger(t)) {
           writer_.WriteInteger(Integer(t));
+        } else if (const std::optional<ExtendedBytes> wide = ParseWideExtended(t.text)) {
+          writer_.WriteValue(tagExtended);
+          writer_.Write(wide->data(), wide->size());
         } else {
           writer_.WriteFloat(Float<double>(t));
         }

@@ -8,6 +8,7 @@
 #include "core/codepage.h"
 #include "core/component.h"
 #include "core/reader.h"
+#include "extended.h"
 #include "textform.h"
 #include "textnames.h"
 
@@ -158,9 +159,11 @@ class Printer {
       case tagInt64:
         AppendInt(out_, reader_.ReadIntPayload(tag));
         break;
-      case tagExtended:
-        out_ += FormatDouble(ExtendedToDouble(reader_.ReadExtendedPayload()));
-        break;
+      case tagExtended: {
+        const ExtendedBytes bytes = reader_.ReadExtendedPayload();
+        const std::optional<std::string> wide = FormatWideExtended(bytes);
+        out_ += wide ? *wide : FormatDouble(ExtendedToDouble(bytes));
+      } break;
       case tagString:
         String(Cp1251ToUtf16(reader_.ReadStr()), level, own_line);
         break;

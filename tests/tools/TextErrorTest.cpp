@@ -22,7 +22,7 @@ TEST(TextErrors, BadTextNamesTheLineAndWhatIsWrong) {
       {"object A: T\n  X = 1.2.3\nend\n", 2, "bad number '1.2.3'"},
       {"object A: T\n  X = 9223372036854775808\nend\n", 2,
        "integer out of range: 9223372036854775808"},
-      {"object A: T\n  X = 1e999\nend\n", 2, "number out of range: 1e999"},
+      {"object A: T\n  X = 1e5000\nend\n", 2, "number out of range: 1e5000"},
       {"object A: T\n  X = 1e39s\nend\n", 2, "number out of range: 1e39"},
       {"object A: T\n  X = 922337203685478c\nend\n", 2, "currency out of range: 922337203685478"},
       {"object A: T\n  X = 1e15c\nend\n", 2, "currency out of range: 1e15"},

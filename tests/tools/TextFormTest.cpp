@@ -178,9 +178,12 @@ TEST(TextForm, OtherEncodingsOfAValuePrintInTheNormalForm) {
       {"an empty identifier", Hex("07 00"), "&''"},
       {"the identifier null", Hex("07 04 'null'"), "&'null'"},
       {"a set member that is no identifier", Hex("0B 03 'a.b' 01 'c' 00"), "[&'a.b', c]"},
-      {"an extended value finer than a double", Hex("05 FF FF FF FF FF FF FF FF FF 3F"), "2.0"},
-      {"an extended value beyond a double", Hex("05 00 00 00 00 00 00 00 80 FE 7F"), "+Inf"},
-      {"an extended value below a double", Hex("05 00 00 00 00 00 00 00 80 01 00"), "0.0"},
+      {"an extended value finer than a double", Hex("05 FF FF FF FF FF FF FF FF FF 3F"),
+       "1.9999999999999999999e+00"},
+      {"an extended value beyond a double", Hex("05 00 00 00 00 00 00 00 80 FE 7F"),
+       "5.9486574767861588254e+4931"},
+      {"an extended value below a double", Hex("05 00 00 00 00 00 00 00 80 01 00"),
+       "3.3621031431120935063e-4932"},
       {"an item index as int32", Hex("0E 04 07 00 00 00 01 00 00"), "<\n    item [7]\n    end>"},
   };
   for (const Case& c : cases) {
@@ -311,6 +314,48 @@ TEST(TextForm, FloatsSurviveExtendedToTextAndBack) {
     Bytes again = Build(Dump(bytes));
     ASSERT_EQ(again, bytes) << Dump(bytes);
   }
+}
+
+// Extended values no double holds: beyond a double's range, below it, or with more precision
+// than a double has. They print with enough digits to come back as the same ten bytes.
+TEST(TextForm, ExtendedValuesBeyondADoubleSurviveTextExactly) {
+  struct Case {
+    const char* text;    // how it is written by hand
+    const char* prints;  // how the dump shows it
+  } cases[] = {{"1e3999", "1.00000000000000000e+3999"},
+               {"-1e-4001", "-1.00000000000000000e-4001"},
+               {"1.18973149535723176502e+4932", "1.189731495357231765e+4932"},  // the largest
+               {"3.6451995318824746025e-4951", "3.64519953188247460e-4951"},    // the smallest
+               {"1.00000000000000000000e-1", "1.00000000000000000e-01"},  // not the double 0.1
+               {"3.14159265358979323846", "3.1415926535897932385e+00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Bytes built = Build(OneValueText(c.text));
+    const std::string text = Dump(built);
+    EXPECT_EQ(text, OneValueText(c.prints));
+    EXPECT_EQ(Build(text), built);
+  }
+  // A double's own value keeps its short form.
+  EXPECT_EQ(Dump(Build(OneValueText("0.1"))), OneValueText("0.1"));
+  EXPECT_NE(Build(OneValueText("0.1")), Build(OneValueText("1.00000000000000000e-01")));
+  // Random extended bytes of every exponent print and read back exactly.
+  std::mt19937_64 random(4242);
+  for (int i = 0; i < 3000; ++i) {
+    std::array<std::uint8_t, 10> ext{};
+    const std::uint64_t mantissa = random() | 0x8000000000000000ull;  // normal numbers
+    const auto exponent = static_cast<std::uint16_t>(1 + random() % 0x7FFE);
+    for (int b = 0; b < 8; ++b)
+      ext[static_cast<std::size_t>(b)] = std::uint8_t(mantissa >> (8 * b));
+    ext[8] = std::uint8_t(exponent);
+    ext[9] = std::uint8_t((exponent >> 8) | ((random() & 1) << 7));
+    const Bytes bytes = OneValue([&](TWriter& w) {
+      w.WriteValue(tagExtended);
+      w.Write(ext.data(), ext.size());
+    });
+    ASSERT_EQ(Build(Dump(bytes)), bytes) << Dump(bytes);
+  }
+  // Beyond even the extended range a number is refused.
+  EXPECT_THROW(Build(OneValueText("1e5000")), ETextError);
 }
 
 TEST(TextForm, SingleDateAndCurrencySurviveTextExactly) {
