@@ -482,7 +482,16 @@ void TfcCustomBitBtn::ApplyMask() {
 
 void TfcCustomBitBtn::WidgetCreated() {
   TCustomControl::WidgetCreated();
+  // Focus comes only from the program (SetFocus): neither a click nor the window's activation
+  // moves it to a button, so pages look as made until the program asks.
+  Widget()->setFocusPolicy(Qt::NoFocus);
   ApplyMask();
+}
+
+void TfcCustomBitBtn::FocusChanged(bool) {
+  // A focused button draws its edges one pixel further in, framed in BtnFocus.
+  for (auto& pair : faces_) pair[0] = pair[1] = QImage();
+  Invalidate();
 }
 
 QImage TfcCustomBitBtn::FaceImage() const {
@@ -844,7 +853,7 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
     auto plot = [&](int x, int y, TColor c) {
       if (in(x, y)) image.setPixel(x, y, ToQColor(c).rgb());
     };
-    int inset = IsDefault() ? 1 : 0;
+    int inset = IsDefault() || Focused() ? 1 : 0;
     if (!points.empty()) {
       // Each edge twice: on the outline and one pixel further in. Light edges have the shape
       // below them (flat ones) or to their right (steep ones).

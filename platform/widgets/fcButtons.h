@@ -216,6 +216,7 @@ class TfcCustomBitBtn : public TCustomControl {
   void ObjectLoaded() override;
 
  protected:
+  void FocusChanged(bool focused) override;
   // The face before the caption (ARGB, alpha 0 where cut away) of a button drawn down or not.
   virtual QImage DrawFace(bool down) const = 0;
   // Whether the shape differs while the button is drawn down.

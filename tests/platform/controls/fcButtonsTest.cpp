@@ -3,6 +3,8 @@
 // press through the window masks, and the stored form.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -133,6 +135,95 @@ TEST(fcShapeBtn, EdgesAreLightAboveAndLeftDarkBelowAndRightSwappedWhileDown) {
   EXPECT_EQ(At(face, first + 1, first + 1), Rgb(cl3DLight));
   EXPECT_EQ(At(face, last, last), Rgb(clBlack));
   EXPECT_EQ(At(face, last - 1, last - 1), Rgb(clBtnShadow));
+}
+
+// Slanted edges: light where the shape lies below a flat edge or right of a steep one, dark
+// elsewhere, probed at each edge's middle on the outline and one pixel further in.
+TEST(fcShapeBtn, SlantedEdgesOfTrianglesDiamondsAndArrowsTakeTheirBevel) {
+  struct Probe {
+    int x, y;        // on the outline
+    int in_x, in_y;  // one pixel further in
+    bool light;
+  };
+  struct Case {
+    const char* name;
+    Shape shape;
+    int w, h;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"triangle",
+       Shape::bsTriangle,
+       41,
+       41,
+       {{10, 20, 11, 20, true}, {30, 20, 29, 20, false}, {20, 40, 20, 39, false}}},
+      {"diamond",
+       Shape::bsDiamond,
+       61,
+       41,
+       {{15, 10, 15, 11, true},
+        {45, 10, 45, 11, true},
+        {45, 30, 45, 29, false},
+        {15, 30, 15, 29, false}}},
+      {"arrow",
+       Shape::bsArrow,
+       41,
+       91,
+       {{10, 15, 11, 15, true},
+        {30, 15, 29, 15, false},
+        {10, 60, 11, 60, true},
+        {30, 60, 29, 60, false},
+        {20, 90, 20, 89, false},
+        {35, 30, 35, 29, false}}},
+  };
+  for (const Case& c : cases) {
+    auto b = ShapeButton(c.shape, Turn::soUp, c.w, c.h);
+    const QImage face = b->FaceImage();
+    for (const Probe& p : c.probes) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+      EXPECT_EQ(At(face, p.x, p.y), Rgb(p.light ? clBtnHighlight : clBlack));
+      EXPECT_EQ(At(face, p.in_x, p.in_y), Rgb(p.light ? cl3DLight : clBtnShadow));
+    }
+  }
+}
+
+// Keyboard focus belongs to the control layer: a focused button frames its face in BtnFocus
+// and draws its edges one pixel further in, and loses both with the focus.
+TEST(fcShapeBtn, AFocusedButtonShowsTheFocusInset) {
+  PanelScene scene;
+  auto* first = new TfcShapeBtn(&scene.form);
+  auto* second = new TfcShapeBtn(&scene.form);
+  first->SetShape(Shape::bsRect);
+  second->SetShape(Shape::bsRect);
+  first->SetBounds(10, 10, 40, 20);
+  second->SetBounds(60, 10, 40, 20);
+  first->ShadeColors()->SetBtnFocus(clRed);
+  first->SetParent(scene.panel);
+  second->SetParent(scene.panel);
+  scene.form.Show();
+  scene.form.Handle()->activateWindow();
+  auto until = [](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return scene.form.Handle()->isActiveWindow(); }));
+  EXPECT_EQ(At(first->FaceImage(), 20, 0), Rgb(clBtnHighlight));  // at rest: no inset
+  first->SetFocus();
+  ASSERT_TRUE(until([&] { return first->Focused(); }));
+  QImage face = first->FaceImage();
+  EXPECT_EQ(At(face, 20, 0), Rgb(clRed));           // the focus frame
+  EXPECT_EQ(At(face, 20, 1), Rgb(clBtnHighlight));  // the edges, one pixel further in
+  EXPECT_EQ(At(face, 20, 2), Rgb(cl3DLight));
+  EXPECT_EQ(At(face, 20, 19), Rgb(clRed));
+  EXPECT_EQ(At(face, 20, 18), Rgb(clBlack));
+  EXPECT_EQ(PixelAt(scene.Grab(), 30, 10), clRed);  // and on screen
+  second->SetFocus();
+  ASSERT_TRUE(until([&] { return second->Focused(); }));
+  EXPECT_EQ(At(first->FaceImage(), 20, 0), Rgb(clBtnHighlight));
+  EXPECT_EQ(PixelAt(scene.Grab(), 30, 10), ColorToRGB(clBtnHighlight));
 }
 
 TEST(fcShapeBtn, AFlatButtonShowsItsEdgesOnlyUnderThePointer) {
