@@ -290,7 +290,7 @@ void TControl::Invalidate() {
   if (auto* win = dynamic_cast<TWinControl*>(this)) {
     if (win->widget_ != nullptr) win->widget_->update();
   } else if (parent_ != nullptr && visible_) {
-    parent_->InvalidateRect(BoundsRect());
+    parent_->InvalidateRect(parent_->ChildRect(*this));
   }
 }
 
@@ -299,7 +299,7 @@ void TControl::Repaint() {
   if (auto* win = dynamic_cast<TWinControl*>(this)) {
     if (win->widget_ != nullptr) win->widget_->repaint();
   } else if (parent_ != nullptr && parent_->widget_ != nullptr) {
-    parent_->widget_->repaint(BoundsRect().ToQRect());
+    parent_->widget_->repaint(parent_->ChildRect(*this).ToQRect());
   }
 }
 
@@ -483,11 +483,27 @@ void TWinControl::MoveInZOrder(TControl* control, int position) {
 }
 
 TControl* TWinControl::GraphicControlAt(int x, int y) const {
+  if (!ClientArea().Contains({x, y})) return nullptr;
   for (auto it = graphic_.rbegin(); it != graphic_.rend(); ++it) {
     TControl* c = *it;
-    if (c->Visible() && c->Enabled() && c->HitTest(x - c->left_, y - c->top_)) return c;
+    const TRect r = ChildRect(*c);
+    if (c->Visible() && c->Enabled() && c->HitTest(x - r.Left, y - r.Top)) return c;
   }
   return nullptr;
+}
+
+TRect TWinControl::ChildRect(const TControl& child) const {
+  const TPoint o = ClientOffset();
+  return Bounds(child.left_ + o.X, child.top_ + o.Y, child.width_, child.height_);
+}
+
+TRect TWinControl::ClientArea() const {
+  const TPoint o = ClientOffset();
+  return Bounds(o.X, o.Y, ClientWidth(), ClientHeight());
+}
+
+void TWinControl::PlaceChildWidgets() {
+  for (TWinControl* c : windowed_) c->UpdateWidgetGeometry();
 }
 
 QWidget* TWinControl::Handle() {
@@ -516,7 +532,8 @@ QWidget* TWinControl::CreateWidget(QWidget* parent) { return new ControlWidget(t
 void TWinControl::UpdateWidgetGeometry() {
   if (widget_ == nullptr) return;
   if (Parent() != nullptr) {
-    widget_->setGeometry(left_, top_, std::max(width_, 0), std::max(height_, 0));
+    const TPoint o = Parent()->ClientOffset();
+    widget_->setGeometry(left_ + o.X, top_ + o.Y, std::max(width_, 0), std::max(height_, 0));
   } else {
     widget_->resize(std::max(ClientWidth(), 0), std::max(ClientHeight(), 0));
   }
@@ -564,15 +581,21 @@ void TWinControl::PaintWindow(TCanvas& canvas) {
 void TWinControl::PaintControls(TCanvas& canvas, const TRect& area) {
   PaintWindow(canvas);
   QPainter* painter = canvas.Painter();
+  // Children paint only inside the client area: never over a frame.
+  const QRect client = ClientArea().ToQRect();
   for (TControl* c : graphic_) {
-    TRect r = c->BoundsRect();
+    TRect r = ChildRect(*c);
     if (!c->Visible() || r.IsEmpty() || !r.ToQRect().intersects(area.ToQRect())) continue;
+    const QRect shown = r.ToQRect().intersected(client);
+    if (shown.isEmpty()) continue;
     painter->save();
     TCanvas child;
     child.Attach(painter);
     TPoint origin{canvas.Origin().X + r.Left, canvas.Origin().Y + r.Top};
     child.SetOrigin(origin);
-    child.SetClipRegion(TRegion::Rect(Bounds(origin.X, origin.Y, r.Width(), r.Height())));
+    child.SetClipRegion(
+        TRegion::Rect(Bounds(canvas.Origin().X + shown.x(), canvas.Origin().Y + shown.y(),
+                             shown.width(), shown.height())));
     c->Paint(child);
     child.Detach();
     painter->restore();
@@ -669,8 +692,9 @@ void TWinControl::DispatchMouse(MouseKind kind, TMouseButton button, TShiftState
   if (kind != MouseKind::Release && capture_ == nullptr) SetMouseControl(target);
   if (kind == MouseKind::Press && CurrentMouseControl() != target) SetMouseControl(target);
   if (!IsAlive(target)) return;
-  int lx = target == this ? x : x - target->left_;
-  int ly = target == this ? y : y - target->top_;
+  const TRect placed = target == this ? TRect{} : ChildRect(*target);
+  int lx = x - placed.Left;
+  int ly = y - placed.Top;
   switch (kind) {
     case MouseKind::Press:
       target->pressed_ = true;

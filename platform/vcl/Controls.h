@@ -285,8 +285,18 @@ class TWinControl : public TControl {
   TControl* Controls(int index) const;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
-  // The topmost visible, enabled windowless child that takes the point, if any.
+  // The topmost visible, enabled windowless child that takes the point (in the widget's
+  // coordinates), if any; the frame of a framed control takes none.
   TControl* GraphicControlAt(int x, int y) const;
+
+  // Where the client area begins in the control's widget. Children count their Left and Top
+  // from here: a framed control keeps them inside its frame.
+  virtual TPoint ClientOffset() const { return {0, 0}; }
+  // A child's bounds in this control's widget, and the client area there.
+  TRect ChildRect(const TControl& child) const;
+  TRect ClientArea() const;
+  // Gives the windowed children their places again, after the client offset changed.
+  void PlaceChildWidgets();
 
   // The widget: created on demand, with the parent's widget as its Qt parent.
   QWidget* Handle();

@@ -1,5 +1,8 @@
 #include "platform/vcl/ScrollBox.h"
 
+#include <QPainter>
+#include <functional>
+
 #include <QChildEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -23,14 +26,15 @@ constexpr TColor kWindowFrame = static_cast<TColor>(0x80000006);
 // Keeps the scroll bars above the windows of children added after them.
 class BarRaiser : public QObject {
  public:
-  BarRaiser(QWidget* box, QScrollBar* horz, QScrollBar* vert)
-      : QObject(box), horz_(horz), vert_(vert) {}
+  BarRaiser(QWidget* box, QScrollBar* horz, QScrollBar* vert, QWidget* cover)
+      : QObject(box), horz_(horz), vert_(vert), cover_(cover) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
       QObject* child = static_cast<QChildEvent*>(event)->child();
-      if (child != horz_ && child != vert_) {
+      if (child != horz_ && child != vert_ && child != cover_) {
+        if (cover_ != nullptr) cover_->raise();
         if (horz_ != nullptr) horz_->raise();
         if (vert_ != nullptr) vert_->raise();
       }
@@ -41,6 +45,29 @@ class BarRaiser : public QObject {
  private:
   QPointer<QScrollBar> horz_;
   QPointer<QScrollBar> vert_;
+  QPointer<QWidget> cover_;
+};
+
+// The frame of the box once more, above the children's windows: only the frame's pixels
+// belong to it, and the pointer passes through.
+class FrameCover : public QWidget {
+ public:
+  FrameCover(QWidget* box, std::function<void(TCanvas&)> paint)
+      : QWidget(box), paint_(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    TCanvas canvas;
+    canvas.Attach(&painter);
+    paint_(canvas);
+    canvas.Detach();
+  }
+
+ private:
+  std::function<void(TCanvas&)> paint_;
 };
 
 }  // namespace
@@ -225,7 +252,23 @@ void TScrollBox::SetBorderStyle(TBorderStyle value) {
   if (border_style_ == value) return;
   border_style_ = value;
   UpdateScrollBars();
+  PlaceChildWidgets();
+  UpdateFrameCover();
   Invalidate();
+}
+
+TPoint TScrollBox::ClientOffset() const { return {BorderWidth(), BorderWidth()}; }
+
+void TScrollBox::UpdateFrameCover() {
+  if (frame_cover_ == nullptr) return;
+  const int b = BorderWidth();
+  frame_cover_->setVisible(b > 0);
+  if (b == 0) return;
+  frame_cover_->setGeometry(0, 0, Width(), Height());
+  frame_cover_->setMask(QRegion(0, 0, Width(), Height()) -
+                        QRegion(b, b, std::max(Width() - 2 * b, 0), std::max(Height() - 2 * b, 0)));
+  frame_cover_->raise();
+  frame_cover_->update();
 }
 
 int TScrollBox::BorderWidth() const {
@@ -302,16 +345,25 @@ void TScrollBox::UpdateScrollBars() {
 void TScrollBox::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != Width() || height != Height();
   TWinControl::SetBounds(left, top, width, height);
-  if (resized) UpdateScrollBars();
+  if (resized) {
+    UpdateScrollBars();
+    UpdateFrameCover();
+  }
 }
 
 void TScrollBox::ObjectLoaded() {
   TWinControl::ObjectLoaded();
   UpdateScrollBars();
+  PlaceChildWidgets();
+  UpdateFrameCover();
 }
 
 void TScrollBox::PaintWindow(TCanvas& canvas) {
   TWinControl::PaintWindow(canvas);
+  PaintFrame(canvas);
+}
+
+void TScrollBox::PaintFrame(TCanvas& canvas) {
   TRect r = Rect(0, 0, Width(), Height());
   if (BorderWidth() == 2) {
     Frame3D(canvas, r, kBtnShadow, kBtnHighlight, 1);
@@ -331,13 +383,15 @@ QWidget* TScrollBox::CreateWidget(QWidget* parent) {
     QObject::connect(qbar, &QScrollBar::valueChanged, w,
                      [this, kind](int value) { QtBarMoved(kind, value); });
   }
-  w->installEventFilter(new BarRaiser(w, qt_horz_, qt_vert_));
+  frame_cover_ = new FrameCover(w, [this](TCanvas& canvas) { PaintFrame(canvas); });
+  w->installEventFilter(new BarRaiser(w, qt_horz_, qt_vert_, frame_cover_));
   return w;
 }
 
 void TScrollBox::WidgetCreated() {
   SyncQtBar(*horz_);
   SyncQtBar(*vert_);
+  UpdateFrameCover();
 }
 
 QScrollBar* TScrollBox::QtScrollBar(TScrollBarKind kind) const {

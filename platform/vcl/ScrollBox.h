@@ -101,6 +101,8 @@ class TScrollBox : public TWinControl {
   TRect ClientRect() const override;
   int ClientWidth() const override;
   int ClientHeight() const override;
+  // Children sit inside the frame.
+  TPoint ClientOffset() const override;
 
   // Moves every child by (dx, dy).
   void ScrollBy(int dx, int dy);
@@ -135,9 +137,13 @@ class TScrollBox : public TWinControl {
   void SyncQtBar(TControlScrollBar& bar);
   // From the Qt scroll bars: the user moved a bar.
   void QtBarMoved(TScrollBarKind kind, int value);
+  // The frame again over the children's windows, after a change of size or border.
+  void UpdateFrameCover();
+  void PaintFrame(TCanvas& canvas);
 
   std::unique_ptr<TControlScrollBar> horz_;
   std::unique_ptr<TControlScrollBar> vert_;
+  QPointer<QWidget> frame_cover_;  // paints the frame above windowed children
   bool auto_scroll_ = true;
   TBorderStyle border_style_ = bsSingle;
   bool updating_ = false;

@@ -272,6 +272,38 @@ TEST(Gallery, TheThumbnailsShowTheirPicturesOnTheGallery) {
   EXPECT_EQ(at(108 + 10, 4 + 50), 0xFFFFFFu);
 }
 
+// The box's frame is two pixels wide: the grid and the large view count from inside it, and
+// nothing the gallery shows paints over it.
+TEST(Gallery, TheGridAndTheLargeViewStayInsideTheFrame) {
+  Scene s(449, 300, true);
+  s.gallery->SetColor(clWhite);
+  ASSERT_EQ(s.gallery->BorderWidth(), 2);
+  s.gallery->AddPicture(Files().Bmp(300, 200, qRgb(255, 0, 0)));
+  s.gallery->Arrange();
+  auto rgb = [](TColor c) { return ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF; };
+  QImage shot = s.gallery->Handle()->grab().toImage();
+  auto at = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; };
+  // The thumbnail at (4, 4) inside the frame; its 96 x 64 picture at (2, 18) inside it.
+  EXPECT_EQ(at(2 + 4 + 2, 2 + 4 + 18), 0xFF0000u);
+  EXPECT_EQ(at(2 + 4 + 2 + 95, 2 + 4 + 18 + 63), 0xFF0000u);
+  EXPECT_EQ(at(2 + 4 + 1, 2 + 4 + 18), 0xFFFFFFu);
+  EXPECT_EQ(at(2 + 4 + 2 + 96, 2 + 4 + 18), 0xFFFFFFu);
+  // Enlarged, the picture is 445 wide from 2 inside the frame: it reaches past the client
+  // area, which ends where the frame begins.
+  Click(s.gallery->Thumbnails()[0]->Handle(), QPoint(50, 50));
+  ASSERT_TRUE(s.gallery->LargeView()->Visible());
+  shot = s.gallery->Handle()->grab().toImage();
+  EXPECT_EQ(at(446, 150), 0xFF0000u);
+  EXPECT_EQ(at(447, 150), rgb(cl3DLight));
+  EXPECT_EQ(at(448, 150), rgb(clBtnHighlight));
+  EXPECT_EQ(at(200, 297), 0xFF0000u);
+  EXPECT_EQ(at(200, 298), rgb(cl3DLight));
+  EXPECT_EQ(at(0, 150), rgb(clBtnShadow));
+  EXPECT_EQ(at(1, 150), rgb(cl3DDkShadow));
+  EXPECT_EQ(at(4, 150), 0xFF0000u);
+  EXPECT_EQ(at(3, 150), 0xFFFFFFu);
+}
+
 TEST(Gallery, AClickEnlargesAndASecondClickReturnsToTheSameScrollPosition) {
   Scene s(449, 150, true);
   s.Add(8);
