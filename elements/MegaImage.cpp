@@ -84,11 +84,29 @@ void TMegaImage::LoadPicture(const std::string& path) {
   image_->Picture()->LoadFromFile(path);
   pic_name_ = path;
   FitPicture();
+  KeepFittedPixels();
   SetCaption("");
   image_->Show();
   Show();
 }
 
 void TMegaImage::FitPicture() { FitPictureInto(*image_, Width(), Height()); }
+
+// A thumbnail keeps only the pixels it shows: a large photo costs the thumbnail's size, not
+// its own (the enlarged view reads the file again). Drawn the same way as stretching does, so
+// the thumbnail looks the same. Pictures with see-through parts keep their own pixels.
+void TMegaImage::KeepFittedPixels() {
+  const TGraphic* graphic = image_->Picture()->Graphic();
+  const int w = image_->Width(), h = image_->Height();
+  if (graphic == nullptr || graphic->Empty() || graphic->Transparent() || !image_->Stretch() ||
+      w <= 0 || h <= 0 ||
+      std::int64_t{graphic->Width()} * graphic->Height() <= std::int64_t{w} * h) {
+    return;
+  }
+  TBitmap fitted(w, h);
+  graphic->Draw(fitted.Canvas(), Rect(0, 0, w, h));
+  image_->Picture()->SetGraphic(&fitted);
+  image_->SetBounds(image_->Left(), image_->Top(), w, h);
+}
 
 }  // namespace menu

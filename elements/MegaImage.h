@@ -30,6 +30,8 @@ class TMegaImage : public TfcPanel {
   // read raises the picture loader's error and leaves the panel as it was.
   void LoadPicture(const std::string& path);
   void FitPicture();
+  // Replaces a picture larger than its fitted size by the fitted pixels.
+  void KeepFittedPixels();
 
   // The picture control inside the panel, hidden until a picture is loaded.
   TImage* Image() const { return image_; }

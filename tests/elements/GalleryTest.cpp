@@ -272,6 +272,23 @@ TEST(Gallery, TheThumbnailsShowTheirPicturesOnTheGallery) {
   EXPECT_EQ(at(108 + 10, 4 + 50), 0xFFFFFFu);
 }
 
+// A thumbnail keeps only the pixels it shows; the enlarged view reads the whole picture again.
+TEST(Gallery, ThumbnailsKeepOnlyTheirFittedPixels) {
+  Scene s(449, 300, true);
+  s.gallery->AddPicture(Files().Bmp(1500, 1000, qRgb(0, 128, 0)));
+  s.gallery->AddPicture(Files().Bmp(60, 40, qRgb(0, 0, 255)));  // smaller than its place
+  s.gallery->Arrange();
+  const TImage* big = s.gallery->Thumbnails()[0]->Image();
+  EXPECT_EQ(big->Picture()->Width(), 96);
+  EXPECT_EQ(big->Picture()->Height(), 64);
+  EXPECT_EQ(BoundsOf(*big), Bounds(2, 18, 96, 64));
+  EXPECT_EQ(s.gallery->Thumbnails()[1]->Image()->Picture()->Width(), 60);
+  QImage shot = s.gallery->Handle()->grab().toImage();
+  EXPECT_EQ(shot.pixel(2 + 4 + 50, 2 + 4 + 50) & 0xFFFFFF, 0x008000u);
+  Click(s.gallery->Thumbnails()[0]->Handle(), QPoint(50, 50));
+  EXPECT_EQ(s.gallery->LargeView()->Picture()->Width(), 1500);
+}
+
 // The box's frame is two pixels wide: the grid and the large view count from inside it, and
 // nothing the gallery shows paints over it.
 TEST(Gallery, TheGridAndTheLargeViewStayInsideTheFrame) {
