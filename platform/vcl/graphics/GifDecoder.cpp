@@ -3,11 +3,22 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 namespace menu {
 namespace {
+
+std::atomic<std::int64_t>& HeldGifBytes() {
+  static std::atomic<std::int64_t> held{0};
+  return held;
+}
+
+std::atomic<std::int64_t>& HeldGifLimit() {
+  static std::atomic<std::int64_t> limit{kMaxHeldGifBytes};
+  return limit;
+}
 
 struct Source {
   ByteSpan data;
@@ -53,6 +64,21 @@ bool GifDecoder::Recognizes(ByteSpan data) const {
          (data[4] == '7' || data[4] == '9') && data[5] == 'a';
 }
 
+GifFrameBytes::~GifFrameBytes() { HeldGifBytes() -= taken_; }
+
+bool GifFrameBytes::Take(std::int64_t bytes) {
+  std::int64_t held = HeldGifBytes().load();
+  do {
+    if (held + bytes > HeldGifLimit().load()) return false;
+  } while (!HeldGifBytes().compare_exchange_weak(held, held + bytes));
+  taken_ += bytes;
+  return true;
+}
+
+std::int64_t GifFrameBytes::Held() { return HeldGifBytes().load(); }
+
+std::int64_t GifFrameBytes::SetLimit(std::int64_t bytes) { return HeldGifLimit().exchange(bytes); }
+
 GifAnimation DecodeGifAnimation(ByteSpan data) {
   if (!GifDecoder().Recognizes(data)) Fail();
   Source source{data};
@@ -61,6 +87,7 @@ GifAnimation DecodeGifAnimation(ByteSpan data) {
   if (!gif) Fail();
 
   GifAnimation anim;
+  anim.bytes = std::make_shared<GifFrameBytes>();
   int screenW = gif->SWidth;
   int screenH = gif->SHeight;
   QImage canvas;
@@ -123,7 +150,8 @@ GifAnimation DecodeGifAnimation(ByteSpan data) {
         }
         const std::int64_t frameBytes = static_cast<std::int64_t>(screenW) * screenH * 4;
         if (frameBytes * static_cast<std::int64_t>(anim.frames.size() + 1) >
-            kMaxGifAnimationBytes) {
+                kMaxGifAnimationBytes ||
+            !anim.bytes->Take(frameBytes)) {
           throw EInvalidGraphic("GIF animation is too large");
         }
         const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;

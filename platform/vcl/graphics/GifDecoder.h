@@ -4,6 +4,7 @@
 // animator only steps through whole pictures. Data that ends inside a frame keeps the frames
 // before it; data without a complete first frame is an error.
 
+#include <memory>
 #include <vector>
 
 #include "platform/vcl/graphics/GraphicDecoder.h"
@@ -22,15 +23,37 @@ struct GifFrame {
   bool transparent = false;
 };
 
+// The bytes of composed frames that all animations alive together may hold; what an
+// animation holds counts until its last copy goes.
+class GifFrameBytes {
+ public:
+  GifFrameBytes() = default;
+  GifFrameBytes(const GifFrameBytes&) = delete;
+  GifFrameBytes& operator=(const GifFrameBytes&) = delete;
+  ~GifFrameBytes();
+  // Adds `bytes` to this animation's share; false (nothing added) past the common budget.
+  bool Take(std::int64_t bytes);
+  // What all animations hold now.
+  static std::int64_t Held();
+  // The common budget (kMaxHeldGifBytes at start); returns the one before.
+  static std::int64_t SetLimit(std::int64_t bytes);
+
+ private:
+  std::int64_t taken_ = 0;
+};
+
 struct GifAnimation {
   QSize size;
   std::vector<GifFrame> frames;
-  int loopCount = -1;  // NETSCAPE loop count: 0 = for ever, -1 = no loop record
+  int loopCount = -1;                    // NETSCAPE loop count: 0 = for ever, -1 = no loop record
+  std::shared_ptr<GifFrameBytes> bytes;  // the frames' share of the common budget
 };
 
 // Composed frames are held whole; an animation whose frames would need more than this is
-// refused rather than allocated.
+// refused rather than allocated, and so is one that would take all animations alive together
+// past the common budget (a page of many animations no less than one large one).
 inline constexpr std::int64_t kMaxGifAnimationBytes = 512ll * 1024 * 1024;
+inline constexpr std::int64_t kMaxHeldGifBytes = 768ll * 1024 * 1024;
 
 GifAnimation DecodeGifAnimation(ByteSpan data);
 

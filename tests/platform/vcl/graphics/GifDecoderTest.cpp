@@ -126,6 +126,35 @@ TEST(GifDecoder, InvalidAndOversizedDataIsRefused) {
   }
 }
 
+// All animations alive together share one budget for their composed frames: a page of many
+// animations is bounded like one large animation, and what an animation held comes back when
+// its last copy goes.
+TEST(GifDecoder, AnimationsAliveTogetherShareOneBudget) {
+  const std::int64_t frame = 1024 * 1024 * 4;  // a 1024 x 1024 screen
+  const std::int64_t before = GifFrameBytes::SetLimit(3 * frame);
+  const std::int64_t held = GifFrameBytes::Held();
+  GifFrameSpec tiny{.width = 1, .height = 1, .indices = {1}};
+  const Bytes two_frames = EncodeGif(1024, 1024, {qRgb(0, 0, 0), qRgb(255, 0, 0)}, {tiny, tiny});
+  const ByteSpan data(two_frames.data(), two_frames.size());
+  {
+    GifAnimation first = DecodeGifAnimation(data);
+    EXPECT_EQ(first.frames.size(), 2u);
+    EXPECT_EQ(GifFrameBytes::Held(), held + 2 * frame);
+    GifAnimation copy = first;  // a copy shares the frames and their share
+    EXPECT_EQ(GifFrameBytes::Held(), held + 2 * frame);
+    try {
+      DecodeGifAnimation(data);
+      ADD_FAILURE() << "the second animation fit";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_STREQ(e.what(), "GIF animation is too large");
+    }
+    EXPECT_EQ(GifFrameBytes::Held(), held + 2 * frame);  // the refused one gave back its share
+  }
+  EXPECT_EQ(GifFrameBytes::Held(), held);
+  EXPECT_EQ(DecodeGifAnimation(data).frames.size(), 2u);  // room again
+  GifFrameBytes::SetLimit(before);
+}
+
 TEST(GifDecoder, DamagedFilesFailCleanly) {
   std::vector<GifFrameSpec> frames = {
       {.width = 6,
