@@ -53,7 +53,7 @@ struct GifAnimation {
 // refused rather than allocated, and so is one that would take all animations alive together
 // past the common budget (a page of many animations no less than one large one).
 inline constexpr std::int64_t kMaxGifAnimationBytes = 512ll * 1024 * 1024;
-inline constexpr std::int64_t kMaxHeldGifBytes = 768ll * 1024 * 1024;
+inline constexpr std::int64_t kMaxHeldGifBytes = 640ll * 1024 * 1024;
 
 GifAnimation DecodeGifAnimation(ByteSpan data);
 
