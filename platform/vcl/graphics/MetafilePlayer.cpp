@@ -20,7 +20,7 @@ constexpr double kGuardMargin = 4;
 // Rows times edges that one filled figure may cover (memory of its region).
 constexpr std::int64_t kMaxFillEdgeRows = 1ll << 22;
 // Polygons up to this many points are combined exactly under the winding rule.
-constexpr std::size_t kMaxExactWindingPoints = 20000;
+constexpr std::size_t kMaxExactWindingPoints = 4000;
 constexpr int kMaxFontPixels = 2048;
 
 bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
@@ -272,9 +272,15 @@ void Player::CombineClip(const std::vector<QRectF>& rects, int mode) {
     for (const QRectF& r : rects) all |= r;
     region = QRegion(RoundedRect(outer_.mapRect(all).intersected(Guard(0))));
   } else {
-    for (const QRectF& r : rects) region += RoundedRect(outer_.mapRect(r).intersected(Guard(0)));
+    for (const QRectF& r : rects) {
+      Spend(region.rectCount() + 1);
+      region += RoundedRect(outer_.mapRect(r).intersected(Guard(0)));
+    }
   }
-  Spend(static_cast<std::int64_t>(rects.size()) * 16);
+  CombineClip(region, mode);
+}
+
+void Player::CombineClip(const QRegion& region, int mode) {
   switch (mode) {
     case 1:
       state_.clip = ClipOrPicture().intersected(region);
@@ -559,7 +565,8 @@ void Player::DrawFigures(std::vector<Figure> figures, bool fill, bool stroke) {
   if (stroke && pen > 0) StrokeFigures(figures);
 }
 
-void Player::FillFigures(const std::vector<Figure>& figures) {
+// The pixels inside the figures by the fill rule, clipped to a band around the picture.
+QRegion Player::RegionOf(const std::vector<Figure>& figures) {
   const QRectF guard = Guard(0);
   std::vector<std::vector<QPointF>> clipped;
   std::size_t total = 0;
@@ -574,7 +581,7 @@ void Player::FillFigures(const std::vector<Figure>& figures) {
     total += c.size();
     clipped.push_back(std::move(c));
   }
-  if (clipped.empty()) return;
+  if (clipped.empty()) return {};
   if (edgeRows > kMaxFillEdgeRows) Invalid();
   Spend(edgeRows);
   auto toPolygon = [](const std::vector<QPointF>& points) {
@@ -583,10 +590,15 @@ void Player::FillFigures(const std::vector<Figure>& figures) {
     for (const QPointF& p : points) q.append(QPoint(qRound(p.x()), qRound(p.y())));
     return q;
   };
+  // Combining regions costs their rectangles each time.
   QRegion region;
+  auto combine = [&](const QRegion& part, bool unite) {
+    Spend(region.rectCount() + part.rectCount());
+    region = unite ? region.united(part) : region.xored(part);
+  };
   if (!state_.winding || clipped.size() == 1) {
     const Qt::FillRule rule = state_.winding ? Qt::WindingFill : Qt::OddEvenFill;
-    for (const auto& c : clipped) region = region.xored(QRegion(toPolygon(c), rule));
+    for (const auto& c : clipped) combine(QRegion(toPolygon(c), rule), false);
   } else if (total <= kMaxExactWindingPoints) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -594,13 +606,17 @@ void Player::FillFigures(const std::vector<Figure>& figures) {
       path.addPolygon(QPolygonF(QList<QPointF>(c.begin(), c.end())));
       path.closeSubpath();
     }
-    for (const QPolygonF& p : path.simplified().toFillPolygons()) {
-      region = region.xored(QRegion(p.toPolygon(), Qt::OddEvenFill));
+    for (const QPolygonF& p : path.simplified().toSubpathPolygons()) {
+      combine(QRegion(p.toPolygon(), Qt::OddEvenFill), false);
     }
   } else {
-    for (const auto& c : clipped) region = region.united(QRegion(toPolygon(c), Qt::WindingFill));
+    for (const auto& c : clipped) combine(QRegion(toPolygon(c), Qt::WindingFill), true);
   }
-  region = region.intersected(ClipOrPicture());
+  return region;
+}
+
+void Player::FillFigures(const std::vector<Figure>& figures) {
+  const QRegion region = RegionOf(figures).intersected(ClipOrPicture());
   if (region.isEmpty()) return;
   Spend(Area(region.boundingRect()));
   ApplyTools(false, true);
@@ -680,39 +696,10 @@ void Player::StrokeAndFillPath() {
 
 void Player::SelectClipPath(int mode) {
   if (inPath_) return;
-  std::vector<QRectF> rects;
-  QPainterPath path;
-  path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
-  std::size_t total = 0;
-  for (const Figure& f : std::exchange(path_, {})) {
-    std::vector<QPointF> c = ClipPolygon(f.points, Guard(0));
-    total += c.size();
-    if (c.size() >= 3) path.addPolygon(QPolygonF(QList<QPointF>(c.begin(), c.end())));
-  }
-  Spend(static_cast<std::int64_t>(total));
-  QRegion region;
-  for (const QPolygonF& p : path.toFillPolygons()) {
-    region = region.xored(QRegion(p.toPolygon(), Qt::OddEvenFill));
-  }
-  switch (mode) {
-    case 1:
-      state_.clip = ClipOrPicture().intersected(region);
-      break;
-    case 2:
-      state_.clip = ClipOrPicture().united(region);
-      break;
-    case 3:
-      state_.clip = ClipOrPicture().xored(region);
-      break;
-    case 4:
-      state_.clip = ClipOrPicture().subtracted(region);
-      break;
-    case 5:
-      state_.clip = region;
-      break;
-    default:
-      break;
-  }
+  std::vector<Figure> figures = std::exchange(path_, {});
+  for (Figure& f : figures) f.closed = true;
+  const QRegion region = RegionOf(figures);
+  CombineClip(region, mode);
 }
 
 // ---- text and bitmaps

@@ -225,6 +225,9 @@ class Player {
   void ApplyTools(bool withPen, bool withBrush);
   void AddToPath(std::vector<QPointF> devicePoints, bool closed);
   void DrawFigures(std::vector<Figure> figures, bool fill, bool stroke);
+  QRegion RegionOf(const std::vector<Figure>& figures);
+  // Mode 1 and, 2 or, 3 xor, 4 diff, 5 copy.
+  void CombineClip(const QRegion& region, int mode);
   void FillFigures(const std::vector<Figure>& figures);
   void StrokeFigures(const std::vector<Figure>& figures);
   void BoxFigure(const QRectF& r, int kind, QSizeF corner);
