@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/Color.h"
@@ -82,6 +83,8 @@ class TRegion {
   static TRegion RoundRect(const TRect& r, int cornerWidth, int cornerHeight);
   static TRegion Polygon(std::span<const TPoint> points,
                          TPolyFillMode mode = TPolyFillMode::Winding);
+
+  static TRegion FromQRegion(QRegion region) { return TRegion(std::move(region)); }
 
   TRegion Combined(const TRegion& other, Combine how) const;
   TRegion Offset(int dx, int dy) const;

@@ -55,12 +55,6 @@ void WriteBytes(TStream& stream, const std::vector<std::uint8_t>& data) {
   stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
 }
 
-// a * b / c rounded to the nearest, halves away from zero; negative sizes count as 0.
-int MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
-  auto q = std::llround(static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c));
-  return static_cast<int>(std::clamp<long long>(q, 0, kMaxGraphicSide));
-}
-
 Bitmap24 DeepCopy(const Bitmap24& source) {
   Bitmap24 copy = source;
   copy.Image() = source.Image().copy();
@@ -427,41 +421,18 @@ void TMetafile::LoadFromBytes(ByteSpan file) {
     Assign(nullptr);
     return;
   }
-  // Raises "Metafile pictures are not supported", or "Metafile is not valid".
-  MetafileDecoder().Decode(file);
+  Keep(file);
+  Changed();
 }
 
 void TMetafile::Keep(ByteSpan file) {
-  ByteReader r(file);
-  int width = 0;
-  int height = 0;
-  bool enhanced = false;
-  auto first = r.U32();
-  if (first == 0x9AC6CDD7u && file.size() >= 22) {
-    // Placeable: the bounding box in logical units, and the units per inch.
-    ByteReader box(file, 6);
-    auto left = static_cast<std::int16_t>(*box.U16());
-    auto top = static_cast<std::int16_t>(*box.U16());
-    auto right = static_cast<std::int16_t>(*box.U16());
-    auto bottom = static_cast<std::int16_t>(*box.U16());
-    int per_inch = *box.U16();
-    if (per_inch == 0) per_inch = 96;
-    width = MulDiv(right - left, 96, per_inch);
-    height = MulDiv(bottom - top, 96, per_inch);
-  } else if (first == 1u && file.size() >= 44 && ByteReader(file, 40).U32() == 0x464D4520u) {
-    // Enhanced: the frame in hundredths of a millimetre.
-    ByteReader frame(file, 24);
-    auto left = frame.I32(), top = frame.I32(), right = frame.I32(), bottom = frame.I32();
-    width = MulDiv(static_cast<std::int64_t>(*right) - *left, 96, 2540);
-    height = MulDiv(static_cast<std::int64_t>(*bottom) - *top, 96, 2540);
-    enhanced = true;
-  } else {
-    throw EInvalidGraphic(std::string(kInvalidMetafile));
-  }
+  QImage image = MetafileDecoder().Decode(file);
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
   file_.assign(file.begin(), file.end());
-  width_ = width;
-  height_ = height;
-  enhanced_ = enhanced;
+  image_ = std::move(image);
+  enhanced_ = MetafileDecoder::IsEnhanced(file);
+  // Where the records draw nothing, the surface beneath shows.
+  transparent_ = true;
 }
 
 void TMetafile::ReadData(TStream& block) {
@@ -483,12 +454,12 @@ void TMetafile::Assign(const TPersistent* source) {
   if (source == this) return;
   if (source == nullptr) {
     file_.clear();
-    width_ = height_ = 0;
+    image_ = QImage();
     enhanced_ = false;
+    transparent_ = false;
   } else if (const auto* meta = dynamic_cast<const TMetafile*>(source)) {
     file_ = meta->file_;
-    width_ = meta->width_;
-    height_ = meta->height_;
+    image_ = meta->image_;
     enhanced_ = meta->enhanced_;
     transparent_ = meta->transparent_;
   } else {

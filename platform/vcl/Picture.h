@@ -224,20 +224,20 @@ class TIcon : public TGraphic {
   QImage image_;
 };
 
-// A Windows metafile (placeable .wmf or .emf). Metafiles are not drawn yet: loading a file
-// raises "Metafile pictures are not supported", while metafile data inside a page is kept
-// (its size read from the header) so that the page loads and stores it back unchanged, and
-// draws nothing.
+// A Windows metafile (.wmf, placeable or plain, or .emf), from a file or from a page. Its
+// records are played once, when it is loaded, onto a picture of the metafile's own size
+// (MetafileDecoder.h), which is transparent where they draw nothing; the file is kept as it
+// was, so that a page stores it back unchanged.
 class TMetafile : public TGraphic {
  public:
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& ClassType() const override { return StaticClassInfo(); }
 
   bool Empty() const override { return file_.empty(); }
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
+  int Width() const override { return image_.width(); }
+  int Height() const override { return image_.height(); }
   bool Enhanced() const { return enhanced_; }
-  QImage Image() const override { return {}; }
+  QImage Image() const override { return image_; }
   void LoadFromBytes(ByteSpan file) override;
   std::vector<std::uint8_t> SaveToBytes() const override { return file_; }
   std::unique_ptr<TGraphic> NewOfKind() const override { return std::make_unique<TMetafile>(); }
@@ -252,8 +252,7 @@ class TMetafile : public TGraphic {
  private:
   void Keep(ByteSpan file);
   std::vector<std::uint8_t> file_;
-  int width_ = 0;
-  int height_ = 0;
+  QImage image_;
   bool enhanced_ = false;
 };
 

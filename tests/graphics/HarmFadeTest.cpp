@@ -90,7 +90,7 @@ std::unique_ptr<TPicture> IconPicture() {
   return picture;
 }
 
-// A metafile of 96 x 48 pixels as pages carry it; it draws nothing here.
+// A metafile of 96 x 48 pixels as pages carry it, without records: it draws nothing.
 std::unique_ptr<TPicture> MetafilePicture() {
   const pictures::Bytes file = pictures::EmfFile(2540, 1270);
   pictures::Bytes block;
@@ -345,7 +345,7 @@ TEST(HarmFadeReset, EachKindOfGraphicOnItsColour) {
       // Icons are composed on the colour, so their transparent parts show it, scaled or not.
       {"icon scaled", IconPicture, true, 8, 8, {{0, 0, clRed}, {1, 1, clRed}, {7, 7, clBlue}}},
       {"icon unscaled", IconPicture, false, 4, 4, {{0, 0, clRed}, {3, 3, clBlue}}},
-      // Metafiles lie on the colour (and draw nothing here).
+      // Metafiles lie on the colour (this one draws nothing of its own).
       {"metafile scaled", MetafilePicture, true, 75, 75, {{0, 0, clRed}, {74, 74, clRed}}},
       {"metafile unscaled", MetafilePicture, false, 96, 48, {{0, 0, clRed}, {95, 47, clRed}}},
       {"bitmap scaled",

@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Image.h"
 #include "reader.h"
+#include "tests/platform/vcl/graphics/MetafileBuilder.h"
 #include "writer.h"
 
 namespace menu {
@@ -249,10 +250,12 @@ TEST(Image, TransparentPixelsLetTheParentShowThrough) {
   EXPECT_EQ(PixelAt(shot, 41, 0), clRed);
 }
 
-TEST(Image, AnEmptyOrMetafilePictureDrawsNothing) {
+TEST(Image, AMetafileDrawsItsShapesAndLetsThePanelShowElsewhere) {
   Scene s;
   TImage* image = s.AddImage(0, 0, 30, 30);
-  Bytes emf = pictures::EmfFile(2540, 2540);
+  metafiles::Emf shapes;
+  shapes.Select(0x80000008).CreateBrush(1, 0, 0x0000FF).Select(1).Rectangle(0, 0, 10, 10);
+  Bytes emf = shapes.File(2540, 2540);
   TMemoryStream block(pictures::DataBlock("TMetafile", [&] {
     Bytes b;
     pictures::Put32(b, static_cast<std::uint32_t>(emf.size() + 4));
@@ -261,7 +264,9 @@ TEST(Image, AnEmptyOrMetafilePictureDrawsNothing) {
   }()));
   image->Picture()->ReadData(block);
   EXPECT_EQ(image->Picture()->Width(), 96);
-  EXPECT_EQ(PixelAt(s.Grab(), 5, 5), kPanel);
+  QImage shot = s.Grab();
+  EXPECT_EQ(PixelAt(shot, 5, 5), clRed);
+  EXPECT_EQ(PixelAt(shot, 20, 20), kPanel);
 }
 
 }  // namespace

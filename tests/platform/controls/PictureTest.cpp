@@ -12,6 +12,7 @@
 #include "platform/vcl/graphics/IcoDecoder.h"
 #include "platform/vcl/graphics/MetafileDecoder.h"
 #include "reader.h"
+#include "tests/platform/vcl/graphics/MetafileBuilder.h"
 #include "writer.h"
 
 namespace menu {
@@ -74,13 +75,7 @@ TEST_P(PictureKinds, SurviveAWriteAndReadOfTheirControlWithTheirFileUnchanged) {
   written.SetName("Image1");
   std::unique_ptr<TGraphic> graphic = NewGraphicByClassName(c.className);
   ASSERT_TRUE(graphic);
-  if (std::string_view(c.className) == "TMetafile") {
-    // Metafiles come only from pages for now.
-    TMemoryStream data(WithSize(static_cast<std::uint32_t>(file.size() + 4), file));
-    graphic->ReadData(data);
-  } else {
-    graphic->LoadFromBytes(file);
-  }
+  graphic->LoadFromBytes(file);
   written.Picture()->SetGraphic(graphic.get());
 
   TMemoryStream stream;
@@ -285,16 +280,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Metafiles
 
-TEST(Metafile, DataInAPageIsKeptWithItsSizeFromTheHeaderAndDrawsNothing) {
+// A red rectangle over the left half, the rest left transparent.
+metafiles::Wmf HalfRed() {
+  metafiles::Wmf w;
+  w.SetWindowOrg(0, 0).SetWindowExt(1440, 720).CreateBrush(0, 0x0000FF).Select(0);
+  w.CreatePen(5, 0, 0).Select(1).Rectangle(0, 0, 720, 720);
+  return w;
+}
+
+TEST(Metafile, DataInAPageIsKeptAndDrawnAtTheSizeItsHeaderGives) {
   struct Case {
     const char* name;
     Bytes file;
     int width, height;
     bool enhanced;
   };
-  const Case cases[] = {
-      {"emf", pictures::EmfFile(2540, 1270), 96, 48, true},
-      {"placeable wmf", pictures::PlaceableWmfFile(1440, 720, 1440), 96, 48, false}};
+  metafiles::Emf emf;
+  emf.Select(0x80000008).CreateBrush(1, 0, 0x0000FF).Select(1).Rectangle(0, 0, 48, 48);
+  const Case cases[] = {{"emf", emf.File(2540, 1270), 96, 48, true},
+                        {"placeable wmf", HalfRed().Placeable(1440, 720, 1440), 96, 48, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes payload;
@@ -308,7 +312,9 @@ TEST(Metafile, DataInAPageIsKeptWithItsSizeFromTheHeaderAndDrawsNothing) {
     EXPECT_EQ(meta->Width(), c.width);
     EXPECT_EQ(meta->Height(), c.height);
     EXPECT_EQ(meta->Enhanced(), c.enhanced);
-    EXPECT_TRUE(meta->Image().isNull());
+    EXPECT_TRUE(meta->Transparent());
+    EXPECT_EQ(meta->Image().pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(meta->Image().pixel(80, 10)), 0);
     EXPECT_EQ(meta->SaveToBytes(), c.file);
     EXPECT_TRUE(image.Stretch());
   }
@@ -324,16 +330,21 @@ TEST(Metafile, ASizeOfFourOrLessIsEmpty) {
   }
 }
 
-TEST(Metafile, AFileIsRefusedClearly) {
+TEST(Metafile, AFileIsDrawnAndADamagedOneLeavesThePictureAsItWas) {
   QTemporaryDir dir;
-  std::string path = dir.filePath("x.emf").toStdString();
-  TMemoryStream emf(pictures::EmfFile(100, 100));
+  std::string good = dir.filePath("half.wmf").toStdString();
+  std::string bad = dir.filePath("bad.emf").toStdString();
+  Bytes wmf = HalfRed().Placeable(1440, 720, 1440);
+  TFileStream(good, TFileStream::Mode::Create).WriteBuffer(wmf.data(), wmf.size());
+  Bytes cut = metafiles::Emf().File(2540, 2540);
+  cut.resize(70);
+  TFileStream(bad, TFileStream::Mode::Create).WriteBuffer(cut.data(), cut.size());
   TPicture picture;
-  TBitmap before(2, 2);
-  picture.SetGraphic(&before);
-  TFileStream(path, TFileStream::Mode::Create).WriteBuffer(emf.Data().data(), emf.Size());
-  EXPECT_EQ(Message([&] { picture.LoadFromFile(path); }), kMetafileUnsupported);
-  EXPECT_EQ(picture.Width(), 2);
+  picture.LoadFromFile(good);
+  EXPECT_EQ(picture.Width(), 96);
+  EXPECT_EQ(picture.Graphic()->Image().pixel(40, 40), qRgb(255, 0, 0));
+  EXPECT_EQ(Message([&] { picture.LoadFromFile(bad); }), kInvalidMetafile);
+  EXPECT_EQ(picture.Width(), 96);
 }
 
 // ---- Files

@@ -54,7 +54,7 @@ TEST(GraphicDecoders, KindIsFoundBySignatureAndByExtension) {
   EXPECT_EQ(FindDecoderByExtension(".png"), nullptr);
 }
 
-TEST(GraphicDecoders, MetafilesAreRecognisedButNotDrawnYet) {
+TEST(GraphicDecoders, MetafilesCutShortAfterTheirSignatureAreRefused) {
   Bytes emf(44, 0);
   emf[0] = 1;
   emf[40] = ' ';
@@ -63,19 +63,13 @@ TEST(GraphicDecoders, MetafilesAreRecognisedButNotDrawnYet) {
   emf[43] = 'F';
   const Bytes wmf = {1, 0, 9, 0, 0, 3, 0, 0};
   const Bytes placeable = {0xD7, 0xCD, 0xC6, 0x9A};
-  for (const Bytes& data : {emf, wmf, placeable}) {
+  for (const Bytes& data : {emf, wmf, placeable, Bytes{1, 2, 3}}) {
     try {
-      MetafileDecoder().Decode(data);
+      DecodeGraphic(data);
       FAIL();
     } catch (const EInvalidGraphic& e) {
-      EXPECT_STREQ(e.what(), "Metafile pictures are not supported");
+      EXPECT_STREQ(e.what(), data.size() == 3 ? "Unknown picture format" : "Metafile is not valid");
     }
-  }
-  try {
-    MetafileDecoder().Decode(Bytes{1, 2, 3});
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Metafile is not valid");
   }
 }
 
