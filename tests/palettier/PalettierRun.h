@@ -64,7 +64,7 @@ class PalettierRun : public ::testing::Test {
   RunOutput Palettier(const std::string& script, const std::string& args = "") const {
     std::ofstream(dir_ / "script.txt") << script;
     const std::string cmd = "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + (dir_ / "cache").string() +
-                            "' '" + (dir_ / "palettier").string() +
+                            "' timeout -k 5 120 '" + (dir_ / "palettier").string() +
                             "' --headless --trace --no-wait " + "--script '" +
                             (dir_ / "script.txt").string() + "' " + args + " 2>/dev/null";
     RunOutput r;

@@ -65,13 +65,15 @@ inline std::string HeaderRecords(const std::string& page, bool gradient = true,
 }
 
 // Runs the player program with `args` and `env` (assignments put before the command) and
-// collects what it writes.
+// collects what it writes. A player that has not ended after two minutes is stopped (exit
+// code 124, its standard error kept), so a hang fails its test instead of the whole run.
 inline RunResult RunPlayerWith(const std::string& env, const std::string& args) {
   static int serial = 0;
   const auto err_file =
       std::filesystem::temp_directory_path() /
       ("menu_player_err_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-  std::string cmd = env + " " + PLAYER_BIN + " " + args + " 2>'" + err_file.string() + "'";
+  std::string cmd =
+      env + " timeout -k 5 120 " + PLAYER_BIN + " " + args + " 2>'" + err_file.string() + "'";
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return r;

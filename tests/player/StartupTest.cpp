@@ -172,14 +172,15 @@ TEST(Startup, TwoPlayersShareTheEndMarker) {
   Project p("shared");
   p.Write("Pages/data.pll", "[Main]\nWidth=50\nHeight=50\n");
   // Long enough to outlast the second player even on a busy machine.
-  p.Write("long.txt", "wait 4000\n");
+  p.Write("long.txt", "wait 6000\n");
   std::string first_cmd = std::string("QT_QPA_PLATFORM=offscreen ") + PLAYER_BIN +
                           " --headless --script " + (p.Dir() / "long.txt").string() + " " +
                           p.Dir().string() + " 2>/dev/null";
   FILE* first = ::popen(first_cmd.c_str(), "r");
   ASSERT_NE(first, nullptr);
+  // Polled until the first player has started, however busy the machine is.
   bool seen = false;
-  for (int i = 0; i < 100 && !seen; ++i) {
+  for (int i = 0; i < 2000 && !seen; ++i) {
     seen = SharedMemory::Exists(kEndMarkerName);
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
