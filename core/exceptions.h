@@ -33,7 +33,10 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// Fills "%s" and "%d" placeholders in order, as the fixed message texts use them.
+// Fills "%s" and "%d" placeholders in order, as the fixed message texts use them. The values
+// are names and paths read from files, so a control byte in them shows as #N (the form page
+// files give characters in), never raw; every other byte, letters of any code page included,
+// is kept as it is.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // The fixed texts of object stream and component errors.

@@ -152,7 +152,9 @@ int ToInt(std::int64_t v) {
 
 void TvdImageGalery::Arrange() {
   // Columns by the outer width; cut, so a box narrower than one thumbnail has none.
-  const std::int64_t step = std::int64_t{pic_wd_} + 4;
+  const std::int64_t wd = ClampCoord(pic_wd_);
+  const std::int64_t hg = ClampCoord(pic_hg_);
+  const std::int64_t step = wd + 4;
   const std::int64_t columns = step != 0 ? Width() / step : 0;
   VertScrollBar()->SetPosition(1);
   if (thumbnails_.empty()) return;
@@ -164,10 +166,10 @@ void TvdImageGalery::Arrange() {
       c = 1;
       r = r + 1;
     }
-    thumbnail->SetBounds(ToInt((c - 1) * pic_wd_ + 4 * c), ToInt((r - 1) * pic_hg_ + 4 * r),
+    thumbnail->SetBounds(ToInt((c - 1) * wd + 4 * c), ToInt((r - 1) * hg + 4 * r),
                          thumbnail->Width(), thumbnail->Height());
   }
-  VertScrollBar()->SetRange(ToInt(std::int64_t{thumbnails_.back()->Top()} + pic_hg_ + 4));
+  VertScrollBar()->SetRange(ToInt(std::int64_t{thumbnails_.back()->Top()} + hg + 4));
 }
 
 void TvdImageGalery::ClearPictures() {

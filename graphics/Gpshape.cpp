@@ -230,7 +230,9 @@ std::array<TPoint, 101> TManyShape::CalcStarPoints(const TRect& rect, TPoint off
 }
 
 int TManyShape::Corner() const {
-  return static_cast<int>(std::max(Width(), Height()) * (round_perc_ / 100.0));
+  // Cut toward zero, and held to the distance of the other places.
+  const double corner = std::trunc(std::max(Width(), Height()) * (round_perc_ / 100.0));
+  return static_cast<int>(std::clamp<double>(corner, -kCoordLimit, kCoordLimit));
 }
 
 // ---- tools: the brush colour is set before its style

@@ -5,6 +5,7 @@
 
 #include "codepage.h"
 #include "platform/system/Paths.h"
+#include "platform/vcl/Application.h"
 
 namespace menu {
 
@@ -29,6 +30,7 @@ void CreateHtmlSlots(TMainForm& form) {
     slot->SetVisible(false);
     slot->bevelOuter = bvNone;
     slot->SetParent(form.Scene);
+    slot->Browser->SetBaseFolder(form.FAppDir);
     slot->Browser->OnExternalLink = [&form](const std::string& url) {
       form.Tracer().Line("link", Utf8ToCp1251(url));
     };
@@ -70,7 +72,8 @@ void ShowInHtmlSlot(TMainForm& form, const TvdTextHTML& element) {
   std::string stored = element.ToGo.size() > 2 ? element.ToGo.substr(2) : std::string();
   std::string path = ResolveStoredPath(form.FAppDir, stored);
   form.Tracer().Line("html", slot->Name() + " " + FileSystemToStored(path));
-  slot->Browser->Navigate(Utf8ToUtf16(path));
+  // A refused document leaves the slot empty; the rest of the page still loads.
+  GuardEvent([&] { slot->Browser->Navigate(Utf8ToUtf16(path)); });
   slot->BringToFront();
   slot->Show();
 }

@@ -227,18 +227,19 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   canvas.SetFont(Font()->Spec());
   const int tw = text.empty() ? 0 : canvas.TextWidth(text);
   const int th = text.empty() ? 0 : canvas.TextHeight(text);
-  const int gap = (gw > 0 && tw > 0) ? std::max(spacing_, 0) : 0;
+  const int gap = (gw > 0 && tw > 0) ? std::max(ClampCoord(spacing_), 0) : 0;
+  const int margin = ClampCoord(margin_);
   const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
   const int total_w = across ? gw + gap + tw : std::max(gw, tw);
   const int total_h = across ? std::max(gh, th) : gh + gap + th;
   const int shift = sunken ? 1 : 0;
   int x0 = (Width() - total_w) / 2 + shift;
   int y0 = (Height() - total_h) / 2 + shift;
-  if (margin_ >= 0) {
-    if (layout_ == blGlyphLeft) x0 = margin_ + shift;
-    if (layout_ == blGlyphRight) x0 = Width() - margin_ - total_w + shift;
-    if (layout_ == blGlyphTop) y0 = margin_ + shift;
-    if (layout_ == blGlyphBottom) y0 = Height() - margin_ - total_h + shift;
+  if (margin >= 0) {
+    if (layout_ == blGlyphLeft) x0 = margin + shift;
+    if (layout_ == blGlyphRight) x0 = Width() - margin - total_w + shift;
+    if (layout_ == blGlyphTop) y0 = margin + shift;
+    if (layout_ == blGlyphBottom) y0 = Height() - margin - total_h + shift;
   }
   int gx = x0, gy = y0, tx = x0, ty = y0;
   switch (layout_) {

@@ -101,6 +101,9 @@ QRegion RoundedRegion(const TRect& box, int cw, int ch) {
 
 // The region less its outer ring of pixels (those with a neighbour outside), `times` over.
 QRegion Eroded(QRegion region, int times) {
+  // Half the shorter side of its bounds takes every pixel: a pen of any width ends at once.
+  const QRect bounds = region.boundingRect();
+  if (times >= (std::min(bounds.width(), bounds.height()) + 1) / 2) return {};
   for (int i = 0; i < times && !region.isEmpty(); ++i) {
     region = region.intersected(region.translated(1, 0))
                  .intersected(region.translated(-1, 0))
@@ -350,7 +353,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
-  RoundedFigure(Normalized(x1, y1, x2, y2), std::abs(x3), std::abs(y3));
+  RoundedFigure(Normalized(x1, y1, x2, y2), std::abs(ClampCoord(x3)), std::abs(ClampCoord(y3)));
 }
 
 // Rectangles, ellipses and rounded rectangles, all of them regions of rows: the outline is the

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,10 @@ enum TBrushStyle : int {
 
 enum class TBkMode { Transparent, Opaque };
 enum class TPolyFillMode { Alternate, Winding };
+
+// A pen this wide covers any screen; a wider one (stored widths may be anything) would only
+// move figure edges out of int and cost time growing them.
+inline constexpr int kMaxPenWidth = 16384;
 
 struct PenSpec {
   TColor color = clBlack;
@@ -123,9 +128,13 @@ class TCanvas {
   // (the gaps of styled pens and the cell of text take the brush colour), transparent
   // otherwise; SetBkMode overrides that until the brush changes again.
   const PenSpec& Pen() const { return pen_; }
-  void SetPen(const PenSpec& pen) { pen_ = pen; }
+  // Pens wider than kMaxPenWidth draw as that wide.
+  void SetPen(const PenSpec& pen) {
+    pen_ = pen;
+    pen_.width = std::min(pen.width, kMaxPenWidth);
+  }
   void SetPenColor(TColor c) { pen_.color = c; }
-  void SetPenWidth(int w) { pen_.width = w; }
+  void SetPenWidth(int w) { pen_.width = std::min(w, kMaxPenWidth); }
   void SetPenStyle(TPenStyle s) { pen_.style = s; }
   const BrushSpec& Brush() const { return brush_; }
   void SetBrush(const BrushSpec& brush);

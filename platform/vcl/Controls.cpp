@@ -162,6 +162,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (constraints_->maxWidth > 0) width = std::min(width, constraints_->maxWidth);
   if (constraints_->minHeight > 0) height = std::max(height, constraints_->minHeight);
   if (constraints_->maxHeight > 0) height = std::min(height, constraints_->maxHeight);
+  left = ClampCoord(left);
+  top = ClampCoord(top);
+  width = ClampCoord(width);
+  height = ClampCoord(height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   bool resized = width != width_ || height != height_;
   if (parent_ != nullptr && !dynamic_cast<TWinControl*>(this)) Invalidate();

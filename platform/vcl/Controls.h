@@ -138,8 +138,8 @@ class TControl : public TComponent, public TElementProps {
   virtual TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
   virtual int ClientWidth() const { return width_; }
   virtual int ClientHeight() const { return height_; }
-  void SetClientWidth(int v) { SetWidth(width_ - ClientWidth() + v); }
-  void SetClientHeight(int v) { SetHeight(height_ - ClientHeight() + v); }
+  void SetClientWidth(int v) { SetWidth(ClampCoord(std::int64_t{width_} - ClientWidth() + v)); }
+  void SetClientHeight(int v) { SetHeight(ClampCoord(std::int64_t{height_} - ClientHeight() + v)); }
   // Client point of this control to the client coordinates of `ancestor` (null: screen).
   TPoint ClientToParent(TPoint p, const TWinControl* ancestor = nullptr) const;
 

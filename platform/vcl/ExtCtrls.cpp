@@ -1,5 +1,8 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/vcl/ControlProps.h"
 
 namespace menu {
@@ -18,6 +21,9 @@ const EnumType kBorderStyleType("TBorderStyle", kBorderStyleNames);
 void Frame3D(TCanvas& canvas, TRect& r, TColor top_left, TColor bottom_right, int width) {
   canvas.SetPenStyle(psSolid);
   canvas.SetPenWidth(1);
+  // Past the rectangle's larger side every further line lies outside it: a stored width of
+  // millions draws what that many would.
+  width = std::min(width, std::max(r.Width(), r.Height()) + 1);
   for (int i = 0; i < width; ++i) {
     r.Right -= 1;
     r.Bottom -= 1;
@@ -89,9 +95,10 @@ TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
 TRect TPanel::ClientRect() const {
   // Aligned children stay inside the bevels and the border.
   TRect r = TCustomControl::ClientRect();
-  int inset = borderWidth;
-  if (bevelOuter != bvNone) inset += bevelWidth;
-  if (bevelInner != bvNone) inset += bevelWidth;
+  std::int64_t widths = borderWidth;
+  if (bevelOuter != bvNone) widths += bevelWidth;
+  if (bevelInner != bvNone) widths += bevelWidth;
+  const int inset = ClampCoord(widths);
   return Rect(r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset);
 }
 

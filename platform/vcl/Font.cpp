@@ -5,9 +5,11 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -79,7 +81,11 @@ QString FirstInstalled(std::initializer_list<std::string_view> candidates) {
 
 }  // namespace
 
-int FontSizeToHeight(int size) { return -MulDiv(size, kScreenPixelsPerInch, 72); }
+int FontSizeToHeight(int size) {
+  // Negated in 64 bits: the one result that is the smallest int has no int negative.
+  const std::int64_t height = -std::int64_t{MulDiv(size, kScreenPixelsPerInch, 72)};
+  return static_cast<int>(std::min<std::int64_t>(height, std::numeric_limits<int>::max()));
+}
 int FontHeightToSize(int height) { return -MulDiv(height, 72, kScreenPixelsPerInch); }
 
 QString ToQString(std::string_view cp1251) {
@@ -123,15 +129,17 @@ int PixelSizeForCellHeight(const QString& family, int cellHeight) {
   probe.setPixelSize(kProbe);
   QFontMetricsF m(probe);
   double cell = m.ascent() + m.descent();
-  if (cell <= 0) return cellHeight;
-  return std::max(1, static_cast<int>(std::lround(cellHeight * kProbe / cell)));
+  if (cell <= 0) return std::clamp(cellHeight, 1, kMaxFontPixels);
+  const double em = std::round(cellHeight * static_cast<double>(kProbe) / cell);
+  return static_cast<int>(std::clamp(em, 1.0, static_cast<double>(kMaxFontPixels)));
 }
 
 QFont FontMetricsSpec::ToQFont(bool antialias) const {
   QString family = MapFontFamily(name);
   QFont font(family);
   // Height 0 asks Windows for its default size; the platform's default font size stands in.
-  int h = height == 0 ? FontSizeToHeight(8) : height;
+  const int h =
+      height == 0 ? FontSizeToHeight(8) : std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
   font.setPixelSize(h < 0 ? -h : PixelSizeForCellHeight(family, h));
   font.setBold((style & (1u << fsBold)) != 0);
   font.setItalic((style & (1u << fsItalic)) != 0);

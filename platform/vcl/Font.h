@@ -28,6 +28,11 @@ enum TFontPitch : int { fpDefault, fpVariable, fpFixed };
 
 inline constexpr int kScreenPixelsPerInch = 96;
 
+// The largest em in pixels that a font is made with; larger heights are cut to it. Qt's
+// metrics of larger fonts wrap around (a 20000-pixel em reports a negative height), and it
+// is twice the largest scene, so no text that can be seen whole is cut.
+inline constexpr int kMaxFontPixels = 16384;
+
 int FontSizeToHeight(int size);    // -MulDiv(size, 96, 72)
 int FontHeightToSize(int height);  // -MulDiv(height, 72, 96)
 
@@ -58,7 +63,8 @@ struct FontMetricsSpec {
   QFont ToQFont(bool antialias = false) const;
 };
 
-// The em (pixel size) that gives a font of that family the cell height `cellHeight`.
+// The em (pixel size) that gives a font of that family the cell height `cellHeight`, at most
+// kMaxFontPixels.
 int PixelSizeForCellHeight(const QString& family, int cellHeight);
 
 }  // namespace menu

@@ -4,8 +4,18 @@
 
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
+#include <cstdint>
 
 namespace menu {
+
+// Places, sizes and offsets that come from files are held to +-kMaxCoord before anything is
+// worked out with them. It is Qt's largest widget size (QWIDGETSIZE_MAX), so no value that
+// can be shown is cut, and a sum of a few of them stays far inside int.
+inline constexpr int kMaxCoord = (1 << 24) - 1;
+constexpr int ClampCoord(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxCoord, kMaxCoord));
+}
 
 struct TPoint {
   int X = 0;

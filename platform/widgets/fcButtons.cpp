@@ -543,10 +543,10 @@ void TfcCustomBitBtn::DrawCaption(TCanvas& canvas, bool down) const {
   }
   if (text.empty() && glyph.isNull()) return;
   const TfcOffsets& o = *offsets_;
-  int tdx = o.TextX() + (down ? o.TextDownX() : 0);
-  int tdy = o.TextY() + (down ? o.TextDownY() : 0);
-  int gdx = o.GlyphX() + (down ? o.GlyphDownX() : 0);
-  int gdy = o.GlyphY() + (down ? o.GlyphDownY() : 0);
+  const int tdx = ClampCoord(std::int64_t{o.TextX()} + (down ? o.TextDownX() : 0));
+  const int tdy = ClampCoord(std::int64_t{o.TextY()} + (down ? o.TextDownY() : 0));
+  const int gdx = ClampCoord(std::int64_t{o.GlyphX()} + (down ? o.GlyphDownX() : 0));
+  const int gdy = ClampCoord(std::int64_t{o.GlyphY()} + (down ? o.GlyphDownY() : 0));
   TRect client = ClientRect();
   if (glyph.isNull()) {
     TRect r = client;
@@ -555,14 +555,15 @@ void TfcCustomBitBtn::DrawCaption(TCanvas& canvas, bool down) const {
     return;
   }
   fcTextExtent te = text.empty() ? fcTextExtent{} : fcMeasureText(text, spec, *text_options_, 0);
-  int gap = text.empty() ? 0 : std::max(spacing_, 0);
+  const int gap = text.empty() ? 0 : std::max(ClampCoord(spacing_), 0);
+  const int margin = ClampCoord(margin_);
   int w = client.Width(), h = client.Height();
   int gx = 0, gy = 0;
   TRect tr = client;
   bool across = layout_ == TButtonLayout::blGlyphLeft || layout_ == TButtonLayout::blGlyphRight;
   if (across) {
     int total = glyph.width() + gap + te.width;
-    int start = margin_ < 0 ? (w - total) / 2 : margin_;
+    int start = margin < 0 ? (w - total) / 2 : margin;
     gy = (h - glyph.height()) / 2;
     if (layout_ == TButtonLayout::blGlyphLeft) {
       gx = start;
@@ -573,7 +574,7 @@ void TfcCustomBitBtn::DrawCaption(TCanvas& canvas, bool down) const {
     }
   } else {
     int total = glyph.height() + gap + te.height;
-    int start = margin_ < 0 ? (h - total) / 2 : margin_;
+    int start = margin < 0 ? (h - total) / 2 : margin;
     gx = (w - glyph.width()) / 2;
     if (layout_ == TButtonLayout::blGlyphTop) {
       gy = start;
@@ -1010,7 +1011,9 @@ QImage TfcImageBtn::DrawFace(bool down) const {
     if (!image_down_->Empty()) {
       painter.drawImage(raised ? QPoint(2, 2) : QPoint(0, 0), opaque(*image_down_));
     } else {
-      QPoint at = raised ? QPoint(2, 2) : QPoint(Offsets()->ImageDownX(), Offsets()->ImageDownY());
+      QPoint at =
+          raised ? QPoint(2, 2)
+                 : QPoint(ClampCoord(Offsets()->ImageDownX()), ClampCoord(Offsets()->ImageDownY()));
       painter.drawImage(at, opaque(*image_));
     }
     return face;

@@ -169,8 +169,8 @@ fcTextGrowth fcEffectGrowth(const TfcTextOptions& options) {
   fcTextGrowth g;
   if (options.Style() == fclsOutline) g = {1, 1, 2, 2};
   if (options.Shadow()->Enabled()) {
-    int xo = options.Shadow()->XOffset();
-    int yo = options.Shadow()->YOffset();
+    const int xo = ClampCoord(options.Shadow()->XOffset());
+    const int yo = ClampCoord(options.Shadow()->YOffset());
     g.width += std::abs(xo);
     g.height += std::abs(yo);
     // A shadow up or to the left pushes the text down or right.
@@ -200,8 +200,8 @@ Block Layout(std::string_view text, const FontMetricsSpec& font, const TfcTextOp
     b.widths.push_back(fm.horizontalAdvance(ToQString(line)));
     b.width = std::max(b.width, b.widths.back());
   }
-  int n = static_cast<int>(b.lines.size());
-  b.height = n * b.lineHeight + (n - 1) * options.LineSpacing();
+  const auto n = static_cast<std::int64_t>(b.lines.size());
+  b.height = ClampCoord(n * b.lineHeight + (n - 1) * ClampCoord(options.LineSpacing()));
   return b;
 }
 
@@ -211,7 +211,8 @@ fcTextExtent fcMeasureText(std::string_view text, const FontMetricsSpec& font,
                            const TfcTextOptions& options, int wrapWidth) {
   Block b = Layout(text, font, options, wrapWidth);
   fcTextGrowth g = fcEffectGrowth(options);
-  return {b.width + g.width, b.height + g.height};
+  return {ClampCoord(std::int64_t{b.width} + g.width),
+          ClampCoord(std::int64_t{b.height} + g.height)};
 }
 
 void DrawfcText(TCanvas& canvas, const TRect& r, std::string_view text, const FontMetricsSpec& font,
@@ -231,7 +232,9 @@ void DrawfcText(TCanvas& canvas, const TRect& r, std::string_view text, const Fo
   };
   std::vector<Pass> passes;
   const TfcTextShadow& shadow = *options.Shadow();
-  if (shadow.Enabled()) passes.push_back({shadow.XOffset(), shadow.YOffset(), shadow.Color()});
+  if (shadow.Enabled()) {
+    passes.push_back({ClampCoord(shadow.XOffset()), ClampCoord(shadow.YOffset()), shadow.Color()});
+  }
   switch (options.Style()) {
     case fclsRaised:
       passes.push_back({-1, -1, options.HighlightColor()});
@@ -262,7 +265,9 @@ void DrawfcText(TCanvas& canvas, const TRect& r, std::string_view text, const Fo
       int x = r.Left + g.left;
       if (options.Alignment() == taRightJustify) x += available - b.widths[i];
       if (options.Alignment() == taCenter) x += (available - b.widths[i]) / 2;
-      int y = top + g.top + static_cast<int>(i) * (b.lineHeight + options.LineSpacing());
+      const int y = ClampCoord(top + g.top +
+                               static_cast<std::int64_t>(i) *
+                                   (b.lineHeight + ClampCoord(options.LineSpacing())));
       canvas.TextOut(x + pass.dx, y + pass.dy, b.lines[i]);
     }
   }

@@ -484,6 +484,31 @@ TEST_F(Reader, ChildRecordErrors) {
   EXPECT_EQ(root.ComponentCount(), 1);
 }
 
+TEST_F(Reader, DamagedNamesShowTheirControlBytesEscaped) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    WriteFn child;
+    std::string error;
+  } cases[] = {
+      {"class", Child("T\x01Nope\x1F", "X"), "Class T#1Nope#31 not found"},
+      {"name", Child("TTestNode", "a\0b\tc"s), "''a#0b#9c'' is not a valid component name"},
+      {"property", Child("TTestNode", "Kid", Prop("F\x7Fo\r\no", Int(1))),
+       "Error reading Kid.F#127o#13#10o: Property F#127o#13#10o does not exist"},
+      // Letters of both code pages and a plain '#' stay as they are.
+      {"Windows-1251 letters", Child("T\xCF\xF3\xED\xEA\xF2", "X"),
+       "Class T\xCF\xF3\xED\xEA\xF2 not found"},
+      {"UTF-8 letters", Child("T\xD0\x9F#1", "X"), "Class T\xD0\x9F#1 not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadInto(RootStream(
+                           "Root1", [](TWriter&) {}, c.child),
+                       &root),
+              c.error);
+  }
+}
+
 TEST_F(Reader, CollectionsReplaceTheirItemsOnlyWhenItemsAreStored) {
   for (int i = 0; i < 3; ++i) root.items.AddItem()->value = i;
   ASSERT_EQ(ReadInto(RootStream("Root1", Prop("Items", Raw({tagCollection, tagEnd}))), &root), "");

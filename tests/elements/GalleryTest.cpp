@@ -202,8 +202,8 @@ TEST(Gallery, AGalleryNarrowerThanAThumbnailPutsThemAllInTheSecondRow) {
   EXPECT_EQ(s.gallery->VertScrollBar()->Range(), 212);
 }
 
-// A damaged page may store any thumbnail size: the places stop at the end of the range
-// instead of wrapping round to negative ones.
+// A damaged page may store any thumbnail size: the places stop at the end of the range of
+// places instead of wrapping round to negative ones.
 TEST(Gallery, HugeThumbnailSizesPlaceThumbnailsAtTheEndOfTheRange) {
   Scene s(449, 300, true);
   s.Add(2);
@@ -213,9 +213,9 @@ TEST(Gallery, HugeThumbnailSizesPlaceThumbnailsAtTheEndOfTheRange) {
   s.gallery->Arrange();
   const auto& t = s.gallery->Thumbnails();
   EXPECT_EQ(t[0]->Left(), 4);
-  EXPECT_EQ(t[0]->Top(), kMax);
-  EXPECT_EQ(t[1]->Left(), kMax);
-  EXPECT_EQ(s.gallery->VertScrollBar()->Range(), kMax);
+  EXPECT_EQ(t[0]->Top(), kMaxCoord);
+  EXPECT_EQ(t[1]->Left(), kMaxCoord);
+  EXPECT_EQ(s.gallery->VertScrollBar()->Range(), 2 * kMaxCoord + 4);
 }
 
 TEST(Gallery, ArrangingNoPicturesOnlyScrollsToTheTop) {

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "WidgetsEnvironment.h"
@@ -130,6 +134,82 @@ TEST(TextHTML, NavigateShowsALocalDocumentThroughTheOverlay) {
   QImage img = f.scene.panel->Handle()->grab().toImage();
   EXPECT_EQ(img.pixel(20 + 150, 10 + 120) & 0xFFFFFF, 0x00FF00u);
   std::remove(path.c_str());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void WritePng(const std::filesystem::path& path, int w, int h) {
+  std::filesystem::create_directories(path.parent_path());
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// The size of the picture the view got for `src`.
+QSize PictureSize(TWebBrowser& browser, const QString& src) {
+  const QVariant v = browser.View()->document()->resource(QTextDocument::ImageResource, QUrl(src));
+  QImage image;
+  if (v.userType() == QMetaType::QImage) image = v.value<QImage>();
+  if (v.userType() == QMetaType::QPixmap) image = v.value<QPixmap>().toImage();
+  if (v.userType() == QMetaType::QByteArray) image.loadFromData(v.toByteArray());
+  return image.size();
+}
+
+TEST(TextHTML, TheViewReadsOnlyRegularFilesInsideItsFolder) {
+  HtmlFixture f;
+  const auto root = std::filesystem::path(::testing::TempDir()) / "menu_html_folder";
+  std::filesystem::remove_all(root);
+  const auto base = root / "project";
+  WritePng(base / "in.png", 40, 30);
+  WritePng(root / "out.png", 40, 30);
+  WriteFile(base / "doc.htm",
+            "<html><body><p>Inside</p><img src='in.png'><img src='../out.png'>"
+            "<img src='" +
+                (root / "out.png").string() +
+                "'><img src='/dev/zero'>"
+                "<a href='next.htm'>next</a></body></html>");
+  WriteFile(base / "next.htm", "<html><body><p>Next page</p></body></html>");
+  f.html->Browser->SetBaseFolder(base.string());
+  const std::string doc = (base / "doc.htm").string();
+  f.html->Browser->Navigate(std::u16string(doc.begin(), doc.end()));
+  EXPECT_NE(f.html->Browser->View()->toPlainText().indexOf("Inside"), -1);
+  EXPECT_EQ(PictureSize(*f.html->Browser, "in.png"), QSize(40, 30));
+  // The others get the sign of a missing picture, never their files.
+  for (const QString& src :
+       {QString("../out.png"), QString::fromStdString((root / "out.png").string()),
+        QString("/dev/zero")}) {
+    EXPECT_NE(PictureSize(*f.html->Browser, src), QSize(40, 30)) << src.toStdString();
+    EXPECT_FALSE(PictureSize(*f.html->Browser, src).isEmpty()) << src.toStdString();
+  }
+  // Links inside the folder are followed as before.
+  emit f.html->Browser->View()->anchorClicked(QUrl("next.htm"));
+  EXPECT_NE(f.html->Browser->View()->toPlainText().indexOf("Next page"), -1);
+  std::filesystem::remove_all(root);
+}
+
+TEST(TextHTML, ADocumentNestedTooDeeplyIsRefusedBeforeItIsLaidOut) {
+  HtmlFixture f;
+  const auto base = std::filesystem::path(::testing::TempDir()) / "menu_html_deep";
+  std::string deep = "<html><body>";
+  for (int i = 0; i < 30; ++i) deep += "<table><tr><td>";
+  deep += "deep";
+  WriteFile(base / "deep.htm", deep);
+  WriteFile(base / "fine.htm", "<html><body><p>Fine</p></body></html>");
+  const std::string fine = (base / "fine.htm").string();
+  const std::string path = (base / "deep.htm").string();
+  f.html->Browser->Navigate(std::u16string(fine.begin(), fine.end()));
+  try {
+    f.html->Browser->Navigate(std::u16string(path.begin(), path.end()));
+    ADD_FAILURE() << "no failure";
+  } catch (const EWebBrowserError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The HTML document " + path + " nests tables too deeply (more than 8 levels)");
+  }
+  EXPECT_TRUE(f.html->Browser->View()->toPlainText().isEmpty());
+  std::filesystem::remove_all(base);
 }
 
 class Probe : public TComponent {

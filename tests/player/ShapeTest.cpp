@@ -52,5 +52,26 @@ TEST(Shapes, ThePageLoaderMakesShapesFromTheirRecords) {
   EXPECT_EQ(rgb(150 + 94, 20 + 30), 0x000000u);  // its outline
 }
 
+// A corner past any size (the percentage at the top of its range) is as round as it gets: the
+// same as a corner the size of the shape, never one that wrapped around to none.
+TEST(Shapes, ACornerPastAnySizeIsAsRoundAsItGets) {
+  Project p("corners");
+  p.Write("Pages/data.pll", "[Main]\nWidth=300\nHeight=200\n[Pages]\nPage0=start\n");
+  auto rounded = [](const std::string& name, int left, const std::string& percent) {
+    return ShapeRecord(name, "  Left = " + std::to_string(left) +
+                                 "\n  Top = 20\n  Width = 100\n  Height = 80\n"
+                                 "  Shape = gstRoundRect\n  BackColor = clLime\n  RoundPerc = " +
+                                 percent + "\n");
+  };
+  p.Page("start", ShapePage(rounded("Whole", 20, "100") + rounded("Past", 160, "2147483647")));
+  const auto shot = p.Dir() / "shot.png";
+  RunResult r = RunPlayer("--shot " + shot.string() + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const QImage image(QString::fromStdString(shot.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.copy(20, 20, 100, 80), image.copy(160, 20, 100, 80));
+  EXPECT_NE(image.pixel(160 + 2, 20 + 2), image.pixel(160 + 50, 20 + 40));  // a round corner
+}
+
 }  // namespace
 }  // namespace menu::test

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <limits>
 
 #include "core/codepage.h"
 #include "tests/platform/vcl/GuiEnvironment.h"
@@ -73,6 +74,32 @@ TEST(FontRules, PositiveHeightIsTheCellHeight) {
     EXPECT_NEAR(m.ascent() + m.descent(), cell, 1) << cell;
     EXPECT_LT(spec.ToQFont().pixelSize(), cell) << cell;
   }
+}
+
+TEST(FontRules, HeightsPastTheLargestEmAreCutToIt) {
+  FontMetricsSpec largest_cell;
+  largest_cell.name = "Arial";
+  largest_cell.height = kMaxFontPixels;
+  const int cell_em = largest_cell.ToQFont().pixelSize();
+  struct Case {
+    int height, pixel_size;
+  } cases[] = {{-13, 13},
+               {-kMaxFontPixels, kMaxFontPixels},
+               {-kMaxFontPixels - 1, kMaxFontPixels},
+               {-3'000'000, kMaxFontPixels},
+               {std::numeric_limits<int>::min(), kMaxFontPixels},
+               {3'000'000, cell_em},
+               {std::numeric_limits<int>::max(), cell_em}};
+  for (const auto& c : cases) {
+    FontMetricsSpec spec;
+    spec.name = "Arial";
+    spec.height = c.height;
+    EXPECT_EQ(spec.ToQFont().pixelSize(), c.pixel_size) << c.height;
+  }
+  EXPECT_GT(cell_em, kMaxFontPixels / 2);
+  EXPECT_LT(cell_em, kMaxFontPixels);
+  // The one size whose height is the smallest int comes out as the largest instead.
+  EXPECT_EQ(FontSizeToHeight(-1'610'612'736), std::numeric_limits<int>::max());
 }
 
 TEST(FontRules, TextIsNotKerned) {
