@@ -236,8 +236,7 @@ std::optional<TColor> MainWindow::AskColor() {
 std::optional<std::string> MainWindow::AskMediaFile(MediaKind kind) {
   std::optional<std::string> path;
   if (options_.headless) {
-    if (!files_.empty() && files_.front() != "cancel") path = files_.front();
-    if (!files_.empty()) files_.pop_front();
+    path = TakeFileAnswer();
   } else {
     const QString chosen =
         QFileDialog::getOpenFileName(this, QString(), QString(), MediaFilter(kind));
@@ -365,8 +364,7 @@ DocumentUi::Answer MainWindow::AskYesNoCancel(const std::string& question) {
 std::optional<std::string> MainWindow::AskOpenPath() {
   std::optional<std::string> path;
   if (options_.headless) {
-    if (!files_.empty() && files_.front() != "cancel") path = files_.front();
-    if (!files_.empty()) files_.pop_front();
+    path = TakeFileAnswer();
   } else {
     const QString chosen =
         QFileDialog::getOpenFileName(this, QString(), QString(), "Style Menu Files (*.smf)");
@@ -379,8 +377,7 @@ std::optional<std::string> MainWindow::AskOpenPath() {
 std::optional<std::string> MainWindow::AskSavePath(const std::string& proposed) {
   std::optional<std::string> path;
   if (options_.headless) {
-    if (!files_.empty() && files_.front() != "cancel") path = files_.front();
-    if (!files_.empty()) files_.pop_front();
+    path = TakeFileAnswer();
   } else {
     QFileDialog dialog(this, QString(), QString::fromStdString(proposed),
                        "Style Menu Files (*.smf)");
@@ -392,6 +389,14 @@ std::optional<std::string> MainWindow::AskSavePath(const std::string& proposed) 
   }
   Trace("dialog save " + proposed + " ->", path ? Utf8ToCp1251(*path) : "cancel");
   return path;
+}
+
+std::optional<std::string> MainWindow::TakeFileAnswer() {
+  if (files_.empty()) return std::nullopt;
+  std::string given = std::move(files_.front());
+  files_.pop_front();
+  if (given == "cancel") return std::nullopt;
+  return given;
 }
 
 void MainWindow::TakeOk() {

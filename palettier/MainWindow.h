@@ -81,6 +81,8 @@ class MainWindow : public QMainWindow, public DocumentUi, public PagesHost, publ
   void Pointer(const std::string& kind, int x, int y);
   // A message box in headless runs takes an "ok" the script gave for it.
   void TakeOk();
+  // The next "file" answer the script gave: a path, or none for "cancel" or no answer.
+  std::optional<std::string> TakeFileAnswer();
 
   RunOptions options_;
   std::string program_;
