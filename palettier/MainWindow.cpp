@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -562,29 +561,12 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
 void MainWindow::Pointer(const std::string& kind, int x, int y) {
   PreviewForm* open = previews_->Open();
   if (open == nullptr) return;
-  QWidget* window = open->Widget();
-  QWidget* target = pointer_grab_;
-  if (target == nullptr) {
-    target = window->childAt(x, y);
-    if (target == nullptr) target = window;
-  }
-  const QPointF local = target->mapFrom(window, QPoint(x, y));
-  const QPointF global = target->mapToGlobal(local);
-  if (kind == "down") {
-    pointer_grab_ = target;
-    QMouseEvent e(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-  } else if (kind == "up") {
-    pointer_grab_ = nullptr;
-    QMouseEvent e(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-  } else {
-    QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton,
-                  pointer_grab_ != nullptr ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-  }
+  using Kind = ScriptedPointer::Kind;
+  pointer_.Send(open->Widget(),
+                kind == "down" ? Kind::kDown
+                : kind == "up" ? Kind::kUp
+                               : Kind::kMove,
+                x, y);
 }
 
 bool MainWindow::RunScript(const std::string& path, std::string& error, int& status) {

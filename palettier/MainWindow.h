@@ -15,6 +15,7 @@
 #include "palettier/SettingsPages.h"
 #include "palettier/StyleDocument.h"
 #include "palettier/WorkingFolder.h"
+#include "platform/vcl/ScriptedPointer.h"
 
 class QAction;
 
@@ -99,9 +100,9 @@ class MainWindow : public QMainWindow, public DocumentUi, public PagesHost, publ
   std::deque<std::string> colors_;
   mutable std::deque<std::string> trace_lines_;
   std::size_t next_trace_ = 0;
-  bool progress_shown_ = false;      // by the command that runs now
-  bool busy_ = false;                // a command is running
-  QWidget* pointer_grab_ = nullptr;  // where a pressed pointer goes until it is released
+  bool progress_shown_ = false;  // by the command that runs now
+  bool busy_ = false;            // a command is running
+  ScriptedPointer pointer_;      // pointer input to the open preview
 };
 
 }  // namespace menu::palettier

@@ -529,7 +529,6 @@ void Previews::Windows::BuildAbout(const std::string& program, PreviewHost& host
     return b;
   };
   button("OKButton", "OK", 40)->OnClick = [this](TPersistent*) { about.Close(); };
-  const std::string help = "file://" + program + "help.hlp";
   button("HelpButton", "Помощь", 168)->OnClick = [&host, program](TPersistent*) {
     host.OpenAddress("file://" + program + "help.html");
   };

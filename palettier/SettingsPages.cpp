@@ -529,7 +529,7 @@ void SettingsPages::BuildNumberField(NumberField& n) {
   connect(up, &QToolButton::clicked, this, [this, field] { Step(*field, +1); });
   connect(down, &QToolButton::clicked, this, [this, field] { Step(*field, -1); });
   if (s.typed) {
-    connect(n.edit, &QLineEdit::textChanged, this, [this, field] { EditChanged(field->edit); });
+    connect(n.edit, &QLineEdit::textChanged, this, [this, field] { EditChanged(*field); });
   }
 }
 
@@ -645,19 +645,14 @@ void SettingsPages::Changed() {
   if (!loading_) host_.MarkModified();
 }
 
-void SettingsPages::EditChanged(QLineEdit* edit) {
-  NumberField* field = nullptr;
-  for (NumberField& n : numbers_) {
-    if (n.edit == edit) field = &n;
-  }
-  if (field == nullptr) return;
-  if (ReadInteger(edit->text())) {
-    field->last_valid = edit->text();
+void SettingsPages::EditChanged(NumberField& field) {
+  if (ReadInteger(field.edit->text())) {
+    field.last_valid = field.edit->text();
     return;
   }
   host_.ShowMessage(pagemsg::kInvalidValue);
   // The change is undone: the text before it comes back.
-  edit->setText(field->last_valid);
+  field.edit->setText(field.last_valid);
 }
 
 void SettingsPages::Step(NumberField& field, int delta) {

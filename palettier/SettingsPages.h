@@ -110,7 +110,7 @@ class SettingsPages : public QTabWidget {
   void RemoveSlot(const Slot& slot);
   void ShowSlot(const Slot& slot);
   void ShowAnimation();
-  void EditChanged(QLineEdit* edit);
+  void EditChanged(NumberField& field);
   void Step(NumberField& field, int delta);
   void PreviewPage(int page);
 

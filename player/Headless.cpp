@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QTimer>
 #include <fstream>
 #include <iostream>
@@ -16,8 +15,6 @@
 namespace menu {
 
 namespace {
-
-enum MouseKind { kMove, kDown, kUp };
 
 std::map<std::string, DumpFields>& DumpFieldTable() {
   static std::map<std::string, DumpFields> table;
@@ -64,32 +61,6 @@ bool ScriptRunner::WindowClosed() const {
   return w == nullptr || !w->isVisible();
 }
 
-void ScriptRunner::Mouse(int kind, int x, int y) {
-  QWidget* scene = form_.Scene->Handle();
-  QWidget* target = grab_;
-  if (target == nullptr) {
-    target = scene->childAt(x, y);
-    if (target == nullptr) target = scene;
-  }
-  QPointF local = target->mapFrom(scene, QPoint(x, y));
-  QPointF global = target->mapToGlobal(local);
-  if (kind == kDown) {
-    grab_ = target;
-    QMouseEvent e(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-  } else if (kind == kUp) {
-    grab_ = nullptr;
-    QMouseEvent e(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-  } else {
-    Qt::MouseButtons held = grab_ != nullptr ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-  }
-}
-
 bool ScriptRunner::WaitFor(const std::string& pattern, int ms, std::string& error) {
   std::regex re;
   try {
@@ -134,9 +105,11 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
   int x = 0, y = 0;
   if (cmd == "move" || cmd == "down" || cmd == "up" || cmd == "click") {
     if (!two(x, y)) return false;
-    if (cmd == "move") Mouse(kMove, x, y);
-    if (cmd == "down" || cmd == "click") Mouse(kDown, x, y);
-    if (cmd == "up" || cmd == "click") Mouse(kUp, x, y);
+    QWidget* scene = form_.Scene->Handle();
+    using Kind = ScriptedPointer::Kind;
+    if (cmd == "move") pointer_.Send(scene, Kind::kMove, x, y);
+    if (cmd == "down" || cmd == "click") pointer_.Send(scene, Kind::kDown, x, y);
+    if (cmd == "up" || cmd == "click") pointer_.Send(scene, Kind::kUp, x, y);
   } else if (cmd == "wait") {
     int ms = 0;
     if (!(in >> ms) || ms < 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vcl/ScriptedPointer.h"
 #include "player/Main.h"
 
 namespace menu {
@@ -23,14 +24,13 @@ class ScriptRunner {
   int FailureStatus() const { return failure_status_; }
 
  private:
-  void Mouse(int kind, int x, int y);
   // Handles events until a trace line after the last one matched fits `pattern`, or the
   // deadline passes (false).
   bool WaitFor(const std::string& pattern, int ms, std::string& error);
   TMainForm& form_;
   std::size_t next_line_ = 0;  // the first trace line `waitfor` has not looked at
   int failure_status_ = 2;
-  QPointer<QWidget> grab_;  // the widget that got the press, until the button comes up
+  ScriptedPointer pointer_;
 };
 
 // Writes the scene's pixels, exactly its size, as a PNG file.
