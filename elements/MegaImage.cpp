@@ -15,13 +15,6 @@ int ScaleTrunc(int a, int b, int c) {
   return static_cast<int>(static_cast<std::int64_t>(a) * b / c);
 }
 
-TComponent* WindowedOwner(TComponent* owner) {
-  if (owner != nullptr && dynamic_cast<TWinControl*>(owner) == nullptr) {
-    throw EInvalidCast(std::string(kInvalidCast));
-  }
-  return owner;
-}
-
 }  // namespace
 
 void FitPictureInto(TImage& image, int width, int height) {

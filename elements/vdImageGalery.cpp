@@ -30,13 +30,6 @@ class TAbstractStrings : public TStrings {
   }
 };
 
-TComponent* WindowedOwner(TComponent* owner) {
-  if (owner != nullptr && dynamic_cast<TWinControl*>(owner) == nullptr) {
-    throw EInvalidCast(std::string(kInvalidCast));
-  }
-  return owner;
-}
-
 }  // namespace
 
 const ClassInfo& TvdImageGalery::StaticClassInfo() {

@@ -10,6 +10,13 @@ const ClassInfo& TvdTextMultiline::StaticClassInfo() {
   return info;
 }
 
+TComponent* WindowedOwner(TComponent* owner) {
+  if (owner != nullptr && dynamic_cast<TWinControl*>(owner) == nullptr) {
+    throw EInvalidCast(std::string(kInvalidCast));
+  }
+  return owner;
+}
+
 TvdTextMultiline* TvdTextMultiline::CreateOnMainForm(TComponent* mainForm) {
   auto* window = dynamic_cast<TWinControl*>(mainForm);
   if (window == nullptr) throw EInvalidCast(std::string(kInvalidCast));

@@ -14,6 +14,10 @@ class EInvalidCast : public Exception {
 };
 inline constexpr std::string_view kInvalidCast = "Invalid type cast";
 
+// `owner` when it is a windowed control or null; anything else fails with "Invalid type cast"
+// (elements that hold windowed children need a windowed owner).
+TComponent* WindowedOwner(TComponent* owner);
+
 class TvdTextMultiline : public TMemo {
  public:
   explicit TvdTextMultiline(TComponent* owner) : TMemo(owner) {}

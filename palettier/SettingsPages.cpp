@@ -46,11 +46,12 @@ const char* MediaFilter(MediaKind kind) {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8).replace("\r\n", "\n"); }
+// A caption from UTF-8 source text, with Windows line ends made plain.
+QString Caption(const char* utf8) { return QString::fromUtf8(utf8).replace("\r\n", "\n"); }
 
 // A label that keeps its whole text: the columns beside it give way instead.
 QLabel* Label(const char* utf8, QWidget* parent) {
-  auto* label = new QLabel(U(utf8), parent);
+  auto* label = new QLabel(Caption(utf8), parent);
   label->setMinimumWidth(
       label->fontMetrics().boundingRect(QRect(0, 0, 1000, 100), 0, label->text()).width() + 2);
   return label;
@@ -310,7 +311,7 @@ QVBoxLayout* SettingsPages::Column(int page, int column) {
 }
 
 QAbstractButton* SettingsPages::Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
+  auto* button = new QPushButton(Caption(caption), parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
   // As wide as the caption, so that a row of three stays narrow.
@@ -320,7 +321,7 @@ QAbstractButton* SettingsPages::Button(QWidget* parent, const char* name, const 
 
 void SettingsPages::BuildPage(int page) {
   auto* sheet = new QWidget(this);
-  addTab(sheet, U(kPages[page].caption));
+  addTab(sheet, Caption(kPages[page].caption));
   auto* outer = new QVBoxLayout(sheet);
   outer->setContentsMargins(3, 6, 3, 6);
   auto* row = new QHBoxLayout;
@@ -445,13 +446,13 @@ void SettingsPages::BuildFontGroup(FontGroup& f) {
   auto* grid = new QGridLayout;
   f.effect = new QComboBox(sheet);
   f.effect->setObjectName(s.effect);
-  for (const char* effect : kEffects) f.effect->addItem(U(effect));
+  for (const char* effect : kEffects) f.effect->addItem(Caption(effect));
   f.outline = new ColorList(s.outline, true, sheet);
   f.shadow = new ColorList(s.shadow, true, sheet);
   const char* labels[] = {"Стиль 3D", "Цвет контура", "Цвет тени"};
   QComboBox* lists[] = {f.effect, f.outline, f.shadow};
   for (int i = 0; i < 3; ++i) {
-    grid->addWidget(new QLabel(U(labels[i]) + (s.colon ? ":" : ""), sheet), i, 0);
+    grid->addWidget(new QLabel(Caption(labels[i]) + (s.colon ? ":" : ""), sheet), i, 0);
     lists[i]->setFixedWidth(i == 0 ? 118 : 108);
     grid->addWidget(lists[i], i, 1);
     connect(lists[i], &QComboBox::currentIndexChanged, this, [this] { Changed(); });

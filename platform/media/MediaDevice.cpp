@@ -74,6 +74,10 @@ Registry& Devices() {
 
 }  // namespace
 
+void FailMedium(std::string_view pattern, const std::string& path, std::string_view why) {
+  throw EMCIDeviceError(Format(pattern, {FileSystemToStored(path), why}));
+}
+
 void RegisterMediaDevice(TMPDeviceTypes type, std::vector<std::string> extensions,
                          MediaDeviceFactory factory) {
   Devices().Register(type, std::move(extensions), std::move(factory));

@@ -62,6 +62,10 @@ inline constexpr std::string_view kUnsupportedVideo =
     "\"%s\" has a video format that cannot be played: %s";
 }  // namespace mcimsg
 
+// Throws EMCIDeviceError with `pattern` filled in with the file (as stored) and `why`.
+[[noreturn]] void FailMedium(std::string_view pattern, const std::string& path,
+                             std::string_view why);
+
 // One opened medium. Every call comes from the user-interface thread. Positions are
 // milliseconds; the media player turns them into frames for devices with a frame rate.
 class TMediaDevice {

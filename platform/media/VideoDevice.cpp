@@ -58,10 +58,6 @@ std::string AvError(int code) {
   return text;
 }
 
-[[noreturn]] void Fail(std::string_view pattern, const std::string& path, std::string_view why) {
-  throw EMCIDeviceError(Format(pattern, {FileSystemToStored(path), why}));
-}
-
 struct FormatCloser {
   void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
 };
@@ -259,27 +255,28 @@ VideoDevice::~VideoDevice() {
 void VideoDevice::OpenFile(const std::string& path) {
   AVFormatContext* raw = nullptr;
   int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-  if (rc < 0) Fail(mcimsg::kNotVideo, path, AvError(rc));
+  if (rc < 0) FailMedium(mcimsg::kNotVideo, path, AvError(rc));
   format_.reset(raw);
   rc = avformat_find_stream_info(format_.get(), nullptr);
-  if (rc < 0) Fail(mcimsg::kNotVideo, path, AvError(rc));
+  if (rc < 0) FailMedium(mcimsg::kNotVideo, path, AvError(rc));
 
   video_index_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (video_index_ >= 0) {
     AVStream* stream = format_->streams[video_index_];
     const AVCodecParameters* par = stream->codecpar;
     if (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide) {
-      Fail(mcimsg::kUnsupportedVideo, path, "picture size");
+      FailMedium(mcimsg::kUnsupportedVideo, path, "picture size");
     }
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    if (codec == nullptr) Fail(mcimsg::kUnsupportedVideo, path, "no decoder for its pictures");
+    if (codec == nullptr)
+      FailMedium(mcimsg::kUnsupportedVideo, path, "no decoder for its pictures");
     video_codec_.reset(avcodec_alloc_context3(codec));
-    if (video_codec_ == nullptr) Fail(mcimsg::kUnsupportedVideo, path, "out of memory");
+    if (video_codec_ == nullptr) FailMedium(mcimsg::kUnsupportedVideo, path, "out of memory");
     avcodec_parameters_to_context(video_codec_.get(), par);
     // Decoding runs on the worker alone; menu videos are small.
     video_codec_->thread_count = 1;
     rc = avcodec_open2(video_codec_.get(), codec, nullptr);
-    if (rc < 0) Fail(mcimsg::kUnsupportedVideo, path, AvError(rc));
+    if (rc < 0) FailMedium(mcimsg::kUnsupportedVideo, path, AvError(rc));
     native_w_ = par->width;
     native_h_ = par->height;
     // The stream's own rate when it is a plausible one (the average is skewed by a last
@@ -295,7 +292,7 @@ void VideoDevice::OpenFile(const std::string& path) {
   }
   OpenAudio(path);
   if (video_codec_ == nullptr && audio_codec_ == nullptr) {
-    Fail(mcimsg::kNotVideo, path, "no pictures or sound");
+    FailMedium(mcimsg::kNotVideo, path, "no pictures or sound");
   }
 
   start_ms_ = format_->start_time != AV_NOPTS_VALUE ? format_->start_time / 1000 : 0;

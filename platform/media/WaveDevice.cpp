@@ -19,10 +19,6 @@ constexpr int kMaxChannels = 64;
 // Frames read from the file at a time when the rate is converted.
 constexpr int kChunkFrames = 1024;
 
-[[noreturn]] void Fail(std::string_view pattern, const std::string& path, std::string_view why) {
-  throw EMCIDeviceError(Format(pattern, {FileSystemToStored(path), why}));
-}
-
 class WaveSource final : public PcmSource {
  public:
   WaveSource(SNDFILE* file, const SF_INFO& info, SDL_AudioStream* converter)
@@ -92,10 +88,10 @@ class WaveSource final : public PcmSource {
 std::unique_ptr<TMediaDevice> OpenWaveDevice(const std::string& path, AudioMixer& mixer) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) Fail(mcimsg::kNotWave, path, sf_strerror(nullptr));
+  if (file == nullptr) FailMedium(mcimsg::kNotWave, path, sf_strerror(nullptr));
   auto close_on_failure = [&](std::string_view why) {
     sf_close(file);
-    Fail(mcimsg::kUnsupportedWave, path, why);
+    FailMedium(mcimsg::kUnsupportedWave, path, why);
   };
   if (info.channels < 1 || info.channels > kMaxChannels) close_on_failure("channel count");
   if (info.samplerate < kMinRate || info.samplerate > kMaxRate) close_on_failure("sample rate");

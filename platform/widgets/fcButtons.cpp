@@ -28,7 +28,7 @@ constexpr std::string_view kBitBtnKindNames[] = {"bkCustom", "bkOK",     "bkCanc
 constexpr std::string_view kShapeNames[] = {"bsRoundRect", "bsEllipse",   "bsTriangle",
                                             "bsArrow",     "bsDiamond",   "bsRect",
                                             "bsStar",      "bsTrapezoid", "bsCustom"};
-constexpr std::string_view kOrientationNames[] = {"soLeft", "soRight", "soUp", "soDown"};
+constexpr std::string_view kShapeOrientationNames[] = {"soLeft", "soRight", "soUp", "soDown"};
 constexpr std::string_view kDitherNames[] = {"dsDither", "dsBlendDither", "dsFill"};
 
 // A point list that tells its button when its lines change.
@@ -188,7 +188,7 @@ const EnumType kfcShadeStyleType("TfcShadeStyle", kShadeStyleNames);
 const EnumType kButtonStyleType("TButtonStyle", kButtonStyleNames);
 const EnumType kBitBtnKindType("TBitBtnKind", kBitBtnKindNames);
 const EnumType kfcShapeTypeType("TfcShapeButtonShape", kShapeNames);
-const EnumType kfcShapeOrientationType("TfcShapeOrientation", kOrientationNames);
+const EnumType kfcShapeOrientationType("TfcShapeOrientation", kShapeOrientationNames);
 const EnumType kfcDitherStyleType("TfcDitherStyle", kDitherNames);
 
 // ---- sub-objects

@@ -12,14 +12,14 @@ namespace {
 constexpr std::string_view kStyleNames[] = {"fclsDefault", "fclsLowered", "fclsRaised",
                                             "fclsOutline"};
 constexpr std::string_view kVAlignmentNames[] = {"vaTop", "vaVCenter", "vaBottom"};
-constexpr std::string_view kOrientationNames[] = {"fcoTopLeft",    "fcoTop",         "fcoTopRight",
-                                                  "fcoRight",      "fcoBottomRight", "fcoBottom",
-                                                  "fcoBottomLeft", "fcoLeft"};
+constexpr std::string_view kLabelOrientationNames[] = {
+    "fcoTopLeft",     "fcoTop",    "fcoTopRight",   "fcoRight",
+    "fcoBottomRight", "fcoBottom", "fcoBottomLeft", "fcoLeft"};
 }  // namespace
 
 const EnumType kfcLabelStyleType("TfcLabelStyle", kStyleNames);
 const EnumType kfcVAlignmentType("TfcVAlignment", kVAlignmentNames);
-const EnumType kfcOrientationType("TfcOrientation", kOrientationNames);
+const EnumType kfcOrientationType("TfcOrientation", kLabelOrientationNames);
 
 // ---- option sub-objects
 
