@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  # toolchain (the sanitizer run times follow the default clang, whatever its version);
+  # ccache makes rebuilds after a change quick
+  build-essential cmake ninja-build pkg-config clang libclang-rt-dev clang-format ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows, widgets, painting
