@@ -46,6 +46,9 @@ MpegBool Decoder::Init() {
 void Decoder::Deinit() {
   Close();
   if (sdl_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The library may be unloaded next: when nothing else in the process uses SDL, SDL frees
+  // what it still holds (the hint set above), or it would be lost with the library.
+  if (initialised_ && SDL_WasInit(0) == 0) SDL_Quit();
   sdl_audio_ = false;
   initialised_ = false;
   error_ = MPEG_ERR_NONE;

@@ -121,8 +121,9 @@ void TPopupMenu::Popup(int x, int y) {
     actions.emplace_back(a, item);
   }
   QAction* chosen = menu.exec(QPoint(x, y));
-  for (auto& [action, item] : actions) {
-    if (action == chosen) GuardEvent([&] { item->Click(); });
+  for (const auto& [action, item] : actions) {
+    TMenuItem* clicked = item;  // clang before 16 cannot capture a structured binding
+    if (action == chosen) GuardEvent([clicked] { clicked->Click(); });
   }
 }
 

@@ -149,7 +149,6 @@ class TScrollBox : public TWinControl {
   bool updating_ = false;
   QPointer<QScrollBar> qt_horz_;
   QPointer<QScrollBar> qt_vert_;
-  QObject* raiser_ = nullptr;  // keeps the bars above the children's windows
 };
 
 }  // namespace menu
