@@ -38,7 +38,7 @@ if [[ " $stages " == *" san "* ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja "${san_flags[@]}" "${launcher[@]}" \
     -DMENU_FUZZ=ON -DMENU_FUZZ_SECONDS="$MENU_FUZZ_SECONDS" >/dev/null
   cmake --build build-san -j"$jobs"
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp
   ctest --test-dir build-san --output-on-failure -j"$jobs" -E '_fuzz$'

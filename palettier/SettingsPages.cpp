@@ -12,6 +12,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "core/codepage.h"
@@ -467,7 +468,8 @@ void SettingsPages::BuildPanel(Panel& p) {
   auto* label = Label(s.label, sheet);
   p.panel = new ColorPanel(s.name, s.none_aware, sheet);
   p.panel->setFixedSize(60, 22);
-  auto* line = new QHBoxLayout;
+  // Owned here until a column takes it: a hidden panel's line is never shown.
+  auto line = std::make_unique<QHBoxLayout>();
   line->addWidget(p.panel);
   ColorPanel* panel = p.panel;
   p.panel->on_click = [this, panel] {
@@ -494,7 +496,7 @@ void SettingsPages::BuildPanel(Panel& p) {
   }
   QVBoxLayout* column = Column(s.page, s.column);
   column->addWidget(label);
-  column->addLayout(line);
+  column->addLayout(line.release());
 }
 
 void SettingsPages::BuildNumberField(NumberField& n) {

@@ -57,11 +57,10 @@ class PackageTest : public ::testing::Test {
     const fs::path path = base_ / name;
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    // The texts outlive zip_close, which reads them.
     for (const auto& [entry, text] : entries) {
-      auto* copy = static_cast<char*>(::malloc(text.size() + 1));
-      std::memcpy(copy, text.data(), text.size());
-      zip_source_t* s = zip_source_buffer(z, copy, text.size(), 1);
-      zip_file_add(z, entry.c_str(), s, ZIP_FL_ENC_UTF_8);
+      zip_source_t* s = zip_source_buffer(z, text.data(), text.size(), 0);
+      if (zip_file_add(z, entry.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) zip_source_free(s);
     }
     zip_close(z);
     return path;

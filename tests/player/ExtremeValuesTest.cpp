@@ -27,7 +27,7 @@ std::string Letter(const std::string& name, const std::string& height) {
 // A red 8 x 8 BMP file with a white bottom-left pixel (which a glyph takes for transparent).
 std::string RedBmp() {
   std::string bytes;
-  auto le = [&](std::uint32_t v, int n) {
+  auto le = [&](std::uint64_t v, int n) {
     for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
   const int size = 54 + 8 * 8 * 3;
