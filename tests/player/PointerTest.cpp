@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "PlayerRun.h"
+#include "Wav.h"
 
 namespace menu::test {
 namespace {
@@ -89,22 +90,10 @@ TEST(Pointer, AHotTextStoredWithoutPressColourTurnsBlackWhenPressed) {
   EXPECT_EQ(Count(img, 0x0000FF), 0);
 }
 
-// A short silent WAV file: 16-bit mono, 8000 frames a second, 800 frames.
-std::string SilentWav() {
-  auto le = [](std::uint32_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-  };
-  const std::uint32_t data = 800 * 2;
-  return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
-         le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
-}
-
 TEST(Pointer, TheHoverSoundPlaysOncePerEntry) {
   Project p("hoversound");
   p.Write("Pages/data.pll", kProject);
-  p.Write("Pages/hover.wav", SilentWav());
+  p.Write("Pages/hover.wav", WavBytes(100));
   p.Page("A", Page("A", "  Col2 = clNone\n  Sound2 = 'hover.wav'\n"));
   RunResult r = Script(p, "move 15 20\nmove 16 21\nmove 17 22\nmove 190 90\nmove 15 20\nwait 50\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
@@ -179,7 +168,7 @@ TEST(Pointer, TheExitKeywordEndsTheProgram) {
   p.Write("Pages/data.pll", kProject);
   p.Page("A", Page("A", "  ToGo = #1042#1099#1093#1086#1076\n"));
   RunResult r = Script(p, "click 15 20\nwait 500\ndump\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r, "exit")) << r.out;
   EXPECT_EQ(WindowLine(r), "");  // the window closed before the dump
 }
