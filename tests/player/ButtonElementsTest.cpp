@@ -48,13 +48,7 @@ std::string BmpHex(int w, int h, unsigned rgb) {
     }
     for (; written < row; ++written) bytes.push_back(0);
   }
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
+  return HexData(bytes);
 }
 
 RunResult Script(const Project& p, const std::string& script) {

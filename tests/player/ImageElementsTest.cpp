@@ -13,22 +13,12 @@ using pictures::Bytes;
 
 const char* kProject = "[Main]\nWidth=200\nHeight=100\n[Pages]\nPage0=A\n";
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
-
 // A picture's "Data" in text form: a bitmap of one colour.
 std::string BitmapData(QRgb colour, int width = 20, int height = 20) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
   return "{" +
-         Hex(pictures::DataBlock("TBitmap", pictures::SizePrefixed(pictures::BmpFile(image)))) +
+         HexData(pictures::DataBlock("TBitmap", pictures::SizePrefixed(pictures::BmpFile(image)))) +
          "}";
 }
 
@@ -182,7 +172,7 @@ TEST(ImageElements, AStaticPictureIsShownAndIgnoresThePointer) {
 // A GIF's "Data" in text form: a 4-byte size, then the file.
 std::string GifData(const std::vector<QRgb>& palette,
                     const std::vector<pictures::GifFrameSpec>& frames) {
-  return "{" + Hex(pictures::SizePrefixed(pictures::GifFile(4, 4, palette, frames))) + "}";
+  return "{" + HexData(pictures::SizePrefixed(pictures::GifFile(4, 4, palette, frames))) + "}";
 }
 
 TEST(ImageElements, AnAnimationOnAPageRunsFromTheMomentItIsLoaded) {
