@@ -117,7 +117,8 @@ TEST(ImageElements, AHotPictureWithoutStatePicturesNeverChangesYetLeavingReArmsI
   p.Page("A", Page(HotPicture("  Sound2 = 'hover.wav'\n  ToGo = 'A'\n")));
   ShotRun r = Script(p,
                      "move 15 15\nmove 16 16\nshot hover\ndown 16 16\nshot pressed\nup 16 16\n"
-                     "shot released\nmove 190 90\nshot left\nmove 15 15\nwait 50\ndump\n");
+                     "shot released\nmove 190 90\nshot left\nmove 15 15\n"
+                     "waitfor ^sound 5000\nwaitfor ^sound 5000\ndump\n");
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.colours, (std::vector<unsigned>{kRed, kRed, kRed, kRed}));
   EXPECT_EQ(Count(r.run, "sound "), 2) << r.run.out;  // once per entry

@@ -73,6 +73,7 @@ TEST(Startup, FirstPageIsShownAndCentredOnlyWhenItsFileExists) {
 TEST(Startup, ScriptsRunAndStopWhenTheWindowCloses) {
   Project p("script");
   p.Write("Pages/data.pll", "[Main]\nWidth=100\nHeight=100\n");
+  // Every kind of command, a fixed wait among them; nothing waits for its time.
   p.Write("script.txt", "# a comment\nmove 10 10\nclick 20 20\nwait 30\ndump\nclose\ndump\n");
   RunResult r = RunPlayer("--script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
   EXPECT_EQ(r.exit_code, 0) << r.err;
