@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Expect.h"
+#include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
 #include "elements/MegaImage.h"
@@ -59,17 +60,9 @@ Pictures& Files() {
 }
 
 // A shown form with a gallery of `width` by `height` on a panel.
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
+struct Scene : PanelScene {
   TvdImageGalery* gallery;
-  Scene(int width, int height, bool run_mode) {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 608, 427);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 600, 400);
+  Scene(int width, int height, bool run_mode) : PanelScene(600, 400) {
     gallery = new TvdImageGalery(&form);
     gallery->SetParent(panel);
     gallery->SetBounds(10, 10, width, height);
