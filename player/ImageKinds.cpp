@@ -45,10 +45,20 @@ void TMainForm::RegisterImageKinds() {
                                      }});
   // Animations run from the moment their page is loaded: a stored Animate of False is never
   // written, so the value set here stands unless the page says otherwise.
+  // An animation that stops on its last frame says so in the trace, so scripts can wait for it.
   AddElementRule("TvdImageAnimated",
                  {.scene_owned = false,
                   .before = [](TControl& c) { static_cast<TRxGIFAnimator&>(c).SetAnimate(true); },
-                  .after = nullptr});
+                  .after =
+                      [this](TControl& c) {
+                        auto& gif = static_cast<TRxGIFAnimator&>(c);
+                        gif.OnStop = TNotifyEvent(
+                            [this, stored = gif.OnStop, name = c.Name()](TPersistent* sender) {
+                              if (stored) stored(sender);
+                              Tracer().Line("animation-stop", name);
+                            },
+                            "AnimationStop");
+                      }});
 
   // A hot picture shows PictureMove under the pointer and PictureDown while pressed.
   AddHotKind("TvdImageHot",

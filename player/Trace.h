@@ -1,10 +1,12 @@
 #pragma once
-// The player's trace: one line per observable event, on standard output with --trace. The
-// lines are kept in any case (the most recent ones), so that scripts can wait for an event.
+// The player's trace: one line per observable event, written with --trace to the output stream
+// (standard output unless the program names another). The lines are kept in any case (the most
+// recent ones), so that scripts can wait for an event.
 
 #include <cstddef>
-#include <cstdio>
 #include <deque>
+#include <iostream>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,8 @@ namespace menu {
 class Trace {
  public:
   void SetEnabled(bool on) { enabled_ = on; }
+  // Where the lines go while enabled; the stream must outlive the trace's use.
+  void SetOutput(std::ostream& out) { out_ = &out; }
   bool Enabled() const { return enabled_; }
   // `what` is a keyword ("page", "music", ...); `detail` is Windows-1251 text.
   void Line(std::string_view what, std::string_view detail = {}) const {
@@ -23,10 +27,7 @@ class Trace {
       line += ' ';
       line += Cp1251ToUtf8(detail);
     }
-    if (enabled_) {
-      std::fprintf(stdout, "%s\n", line.c_str());
-      std::fflush(stdout);
-    }
+    if (enabled_) *out_ << line << '\n' << std::flush;
     kept_.push_back(std::move(line));
     if (kept_.size() > kKept) kept_.pop_front();
     ++count_;
@@ -44,6 +45,7 @@ class Trace {
  private:
   static constexpr std::size_t kKept = 4096;
   bool enabled_ = false;
+  std::ostream* out_ = &std::cout;
   mutable std::deque<std::string> kept_;
   mutable std::size_t count_ = 0;
 };

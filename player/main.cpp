@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   display_check.reset();
   menu::Trace trace;
+  trace.SetOutput(std::cout);  // the dump goes there too, in the order things happen
   trace.SetEnabled(o.trace);
   menu::Application().SetHeadless(o.headless);
   menu::Application().SetTitle(menu::kApplicationTitle);

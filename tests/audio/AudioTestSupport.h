@@ -4,44 +4,19 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <memory>
 #include <string>
 
+#include "CoreEnvironment.h"
 #include "Mp3TestSupport.h"
+#include "Wait.h"
 #include "audio/MPEGPlay.h"
 
 namespace menu::audiotest {
 
-// The position timer is a Qt timer: the tests need an application object and its loop.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QCoreApplication::instance() == nullptr) {
-      app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "audio_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
-
-inline ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs the event loop until `done` answers true or `ms` milliseconds have passed.
-template <typename Done>
-bool PumpUntil(Done done, int ms = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+// The position timer is a Qt timer: the tests need an application object and its loop
+// (CoreEnvironment.h), and wait with PumpUntil (Wait.h).
+using test::HoldsFor;
+using test::PumpUntil;
 
 // Folders holding a file mpegdll.dll: the real library, and the test stand-ins.
 inline std::string RealLibraryDir() { return DECODER_DIR; }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "AudioTestSupport.h"
+#include "Expect.h"
 #include "platform/vcl/Timer.h"
 
 namespace menu::audiotest {
@@ -46,7 +47,9 @@ TEST_F(MPEGPlayJournalTest, OpenAndPlayMakeTheseCalls) {
 
 TEST_F(MPEGPlayJournalTest, FromStreamOpensWithTheCallbacks) {
   player_.SetFromStream(true);
-  EXPECT_THROW(player_.OpenStream(), TMPEGError);  // no read handler: nothing to read
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<TMPEGError>(
+      [&] { player_.OpenStream(); },
+      "Input stream error"));  // no read handler: nothing to read
   EXPECT_EQ(Calls(), "Open(null,1);");
 }
 
@@ -152,14 +155,16 @@ TEST_F(MPEGPlayJournalTest, ThePositionTimerUpdatesAtOnceOnlyWhenItRuns) {
 
 TEST_F(MPEGPlayJournalTest, NamesTooLongAreRefusedBeforeAnyCall) {
   player_.SetStreamName(std::string(600, 'n'));
-  EXPECT_THROW(player_.OpenStream(), TMPEGError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<TMPEGError>([&] { player_.OpenStream(); },
+                                                        "Stream name too long"));
   EXPECT_EQ(Calls(), "");
 
   Open();
   player_.SetOutFilename(std::string(300, 'o'));
   player_.SetOutputDevice(TOutputDevice::pcmfile);
   Calls();
-  EXPECT_THROW(player_.PlayStream(), TMPEGError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<TMPEGError>([&] { player_.PlayStream(); },
+                                                        "Output file name too long"));
   EXPECT_EQ(Calls(), "");
 }
 
@@ -279,7 +284,8 @@ TEST_F(MPEGPlayJournalTest, ResetAtEndAsksTheLibraryOnlyAfterTheEnd) {
   ASSERT_TRUE(WaitForEnd());
   Calls();
   journal_.InjectError("ResetPlayerMode", 1);
-  EXPECT_THROW(player_.ResetAtEnd(), TMPEGError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<TMPEGError>([&] { player_.ResetAtEnd(); },
+                                                        "Internal decoder error"));
   journal_.InjectError("", 0);
   EXPECT_TRUE(player_.Playing());
   EXPECT_FALSE(player_.ResetAtEnd());

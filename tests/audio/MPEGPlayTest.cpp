@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "AudioTestSupport.h"
 #include "DecoderFixture.h"
@@ -180,8 +179,8 @@ TEST_F(MPEGPlayTest, PauseHoldsThePositionAndPlayOrPauseFalseContinue) {
     EXPECT_TRUE(player_.Paused());
     EXPECT_TRUE(player_.Playing());
     const int32_t held = player_.CurrentPosition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(player_.CurrentPosition(), held);
+    // Held for a while: the time is what is checked.
+    EXPECT_TRUE(HoldsFor([&] { return player_.CurrentPosition() == held; }, 150));
 
     if (round == 0) {
       player_.PlayStream();

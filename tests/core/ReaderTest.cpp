@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Expect.h"
 #include "StreamHelpers.h"
 #include "TestClasses.h"
 #include "classregistry.h"
@@ -373,7 +374,9 @@ TEST_F(Reader, NewRootIsCreatedByClassNameAndDestroyedOnFailure) {
 
   // The failed read leaves nothing behind (LeakSanitizer checks).
   TMemoryStream bad(RootStream("Made", Prop("Foo", Int(3))));
-  EXPECT_THROW(ReadObjectStream(bad, nullptr), EReadError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EReadError>(
+      [&] { ReadObjectStream(bad, nullptr); },
+      "Error reading Made.Foo: Property Foo does not exist"));
 
   auto unknown = Bytes([](TWriter& w) {
     w.WriteSignature();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Wait.h"
+
 namespace mp3test {
 
 // A generated test file (see scripts/make_test_mp3.sh), by name.
@@ -32,8 +34,9 @@ std::vector<int16_t> ReadPcmFile(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Polls `done` until it answers true or `seconds` have passed; answers its last answer.
-bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
+// Waiting for a state with a deadline comes from the test support library.
+using menu::test::HoldsFor;
+using menu::test::WaitUntil;
 
 // A folder of its own under the system's temporary folder, removed with the object.
 class TempDir {

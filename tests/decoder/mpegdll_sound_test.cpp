@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "DecoderFixture.h"
 
@@ -33,8 +32,8 @@ TEST_F(DecoderSoundTest, PauseHoldsThePositionAndContinueGoesOn) {
   ASSERT_EQ(lib_->LastError(), MPEG_ERR_NONE);
   EXPECT_EQ(lib_->GetPlayerMode(), MPEG_MODE_PAUSED);
   const int32_t held = lib_->GetCurrentPos();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(lib_->GetCurrentPos(), held);
+  // Held for a while: the time is what is checked.
+  EXPECT_TRUE(HoldsFor([&] { return lib_->GetCurrentPos() == held; }, 200));
   lib_->Pause(0);  // pausing again changes nothing
   EXPECT_EQ(lib_->LastError(), MPEG_ERR_NONE);
   EXPECT_EQ(lib_->GetPlayerMode(), MPEG_MODE_PAUSED);

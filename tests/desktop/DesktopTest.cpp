@@ -272,10 +272,10 @@ TEST_P(DesktopStage, PalettierPreviewsLookAsInTheHeadlessRun) {
     std::ofstream(headless_script) << "menu File_New\n"
                                    << c.command << "\nshot " << shot << "\nclose\nclose\n";
     std::ofstream(shown_script) << "menu File_New\n" << c.command << "\n";
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + PALETTIER_BIN +
-                                "' --headless --no-wait --script '" + headless_script +
-                                "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ProgramRun headless = RunProgram(
+        "SDL_AUDIODRIVER=dummy", std::string("'") + PALETTIER_BIN +
+                                     "' --headless --no-wait --script '" + headless_script + "'");
+    ASSERT_EQ(headless.exit_code, 0) << headless.err;
     const QImage expected = Load(shot);
     ASSERT_FALSE(expected.isNull());
 

@@ -1,5 +1,7 @@
 #include "XStage.h"
 
+#include "Wait.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,17 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point Deadline(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
-
-// Polls `done` every 20 ms until it holds or the time is up.
-template <class Fn>
-bool PollUntil(int ms, Fn&& done) {
-  const auto end = Deadline(ms);
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 // Reads one line from `fd` within `ms`.
 bool ReadLine(int fd, int ms, std::string& line) {
@@ -136,7 +127,8 @@ void Child::Stop() {
   ::kill(-pid_, SIGTERM);
   ::kill(pid_, SIGTERM);
   int status = 0;
-  const bool ended = PollUntil(3000, [&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+  const bool ended =
+      test::WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 3000, 20);
   if (!ended) {
     ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
@@ -183,10 +175,12 @@ XServer::XServer(int width, int height, bool window_manager) {
     }
     // Ready once it announces itself on the root window.
     std::vector<unsigned long> check;
-    const bool ready = PollUntil(20000, [&] {
-      return Cardinals(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
-             !check.empty();
-    });
+    const bool ready = test::WaitUntil(
+        [&] {
+          return Cardinals(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) &&
+                 !check.empty();
+        },
+        20000, 20);
     if (!ready) {
       error_ = "openbox did not start (is the package openbox installed?)";
       XCloseDisplay(d);
@@ -282,33 +276,37 @@ std::string PlayerOnX::Errors() {
 
 Window WaitForWindow(Display* d, pid_t pid, const std::string& title, int ms) {
   Window found = 0;
-  PollUntil(ms, [&] {
-    std::vector<Window> all;
-    Clients(d, DefaultRootWindow(d), 0, all);
-    for (Window w : all) {
-      std::vector<unsigned long> owner;
-      if (!Cardinals(d, w, "_NET_WM_PID", XA_CARDINAL, owner) || owner.empty() ||
-          static_cast<pid_t>(owner[0]) != pid || !Viewable(d, w)) {
-        continue;
-      }
-      if (!title.empty() && WindowTitle(d, w) != title) continue;
-      found = w;
-      return true;
-    }
-    return false;
-  });
+  test::WaitUntil(
+      [&] {
+        std::vector<Window> all;
+        Clients(d, DefaultRootWindow(d), 0, all);
+        for (Window w : all) {
+          std::vector<unsigned long> owner;
+          if (!Cardinals(d, w, "_NET_WM_PID", XA_CARDINAL, owner) || owner.empty() ||
+              static_cast<pid_t>(owner[0]) != pid || !Viewable(d, w)) {
+            continue;
+          }
+          if (!title.empty() && WindowTitle(d, w) != title) continue;
+          found = w;
+          return true;
+        }
+        return false;
+      },
+      ms, 20);
   return found;
 }
 
 bool WaitUntilGone(Display* d, Window w, int ms) {
-  return PollUntil(ms, [&] { return !Viewable(d, w); });
+  return test::WaitUntil([&] { return !Viewable(d, w); }, ms, 20);
 }
 
 bool WaitForSize(Display* d, Window w, int width, int height, int ms) {
-  return PollUntil(ms, [&] {
-    const WindowGeometry g = Geometry(d, w);
-    return Viewable(d, w) && g.width == width && g.height == height;
-  });
+  return test::WaitUntil(
+      [&] {
+        const WindowGeometry g = Geometry(d, w);
+        return Viewable(d, w) && g.width == width && g.height == height;
+      },
+      ms, 20);
 }
 
 WindowGeometry Geometry(Display* d, Window w) {
@@ -402,10 +400,12 @@ QImage Grab(Display* d, Window w, int width, int height) {
 bool WaitForPixels(Display* d, Window w, const QImage& expected, int ms, QImage* last) {
   const QImage want = expected.convertToFormat(QImage::Format_RGB32);
   QImage got;
-  const bool same = PollUntil(ms, [&] {
-    got = Grab(d, w, want.width(), want.height());
-    return got == want;
-  });
+  const bool same = test::WaitUntil(
+      [&] {
+        got = Grab(d, w, want.width(), want.height());
+        return got == want;
+      },
+      ms, 20);
   if (last != nullptr) *last = got;
   return same;
 }

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "Expect.h"
+#include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
 #include "elements/MegaImage.h"
@@ -58,17 +60,9 @@ Pictures& Files() {
 }
 
 // A shown form with a gallery of `width` by `height` on a panel.
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
+struct Scene : PanelScene {
   TvdImageGalery* gallery;
-  Scene(int width, int height, bool run_mode) {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 608, 427);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 600, 400);
+  Scene(int width, int height, bool run_mode) : PanelScene(600, 400) {
     gallery = new TvdImageGalery(&form);
     gallery->SetParent(panel);
     gallery->SetBounds(10, 10, width, height);
@@ -111,9 +105,11 @@ TEST(Gallery, StartsWithNoThumbnailSizeAndAListThatHoldsNoLines) {
   EXPECT_EQ(cls.FindProp("PicHg")->defaultValue.value_or(-1), 100);
   EXPECT_EQ(cls.FindProp("Cols")->defaultValue.value_or(-1), 4);
   ASSERT_NE(gallery.Lines(), nullptr);
-  EXPECT_THROW(gallery.Lines()->Add("a.jpg"), EAbstractError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EAbstractError>([&] { gallery.Lines()->Add("a.jpg"); },
+                                                            "Abstract Error"));
   EXPECT_EQ(gallery.Lines()->Count(), 0);
-  EXPECT_THROW(gallery.Lines()->SetText("a.jpg\r\nb.jpg"), EAbstractError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EAbstractError>(
+      [&] { gallery.Lines()->SetText("a.jpg\r\nb.jpg"); }, "Abstract Error"));
   EXPECT_EQ(gallery.Lines()->Count(), 0);
 }
 
@@ -160,15 +156,19 @@ TEST(Gallery, ReadingLinesIntoItsOwnListFails) {
   TvdImageGalery gallery(&form);
   gallery.SetPicWd(100);
   TMemoryStream stream = GalleryStream(true);
-  EXPECT_ANY_THROW(ReadObjectStream(stream, &gallery));
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<Exception>(
+      [&] { ReadObjectStream(stream, &gallery); },
+      "Error reading Galery1.Lines.Strings: Abstract Error"));
   EXPECT_EQ(gallery.Lines()->Count(), 0);
   EXPECT_EQ(gallery.PicWd(), 80);  // properties before the list were read
 }
 
 TEST(Gallery, AThumbnailOrGalleryNeedsAWindowedOwner) {
   TImage not_windowed(nullptr);
-  EXPECT_THROW(TMegaImage{&not_windowed}, EInvalidCast);
-  EXPECT_THROW(TvdImageGalery{&not_windowed}, EInvalidCast);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidCast>([&] { TMegaImage{&not_windowed}; },
+                                                          "Invalid type cast"));
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidCast>([&] { TvdImageGalery{&not_windowed}; },
+                                                          "Invalid type cast"));
   EXPECT_EQ(not_windowed.ComponentCount(), 0);
 }
 
@@ -409,7 +409,9 @@ TEST(Gallery, InEditModeThumbnailEventsAreTheGallerysOwn) {
 TEST(Gallery, AMissingPictureFailsAfterItsThumbnailIsAdded) {
   Scene s(449, 300, true);
   s.Add(1);
-  EXPECT_ANY_THROW(s.gallery->AddPicture(Files().Missing()));
+  EXPECT_TRUE(
+      menu::test::ThrowsWithMessage<Exception>([&] { s.gallery->AddPicture(Files().Missing()); },
+                                               "Cannot open file \"" + Files().Missing() + "\""));
   ASSERT_EQ(s.gallery->Thumbnails().size(), 2u);
   const TMegaImage* empty = s.gallery->Thumbnails()[1];
   EXPECT_TRUE(empty->Visible());
@@ -421,7 +423,9 @@ TEST(Gallery, AMissingPictureFailsAfterItsThumbnailIsAdded) {
   EXPECT_FALSE(static_cast<bool>(empty->OnClick));
   EXPECT_TRUE(static_cast<bool>(s.gallery->Thumbnails()[0]->OnClick));
   // Asked to enlarge it all the same, the gallery reports the file and keeps the grid.
-  EXPECT_ANY_THROW(s.gallery->ShowEnlarged(s.gallery->Thumbnails()[1]));
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<Exception>(
+      [&] { s.gallery->ShowEnlarged(s.gallery->Thumbnails()[1]); },
+      "Unknown picture file extension ()"));
   EXPECT_FALSE(s.gallery->LargeView()->Visible());
   for (const TMegaImage* t : s.gallery->Thumbnails()) EXPECT_TRUE(t->Visible());
 }

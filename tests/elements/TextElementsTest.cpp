@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "PanelScene.h"
 #include "WidgetsEnvironment.h"
 #include "elements/vdTextHTML.h"
 #include "elements/vdTextHot.h"
@@ -22,18 +23,8 @@
 namespace menu {
 namespace {
 
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
-  Scene() {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 308, 227);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 300, 200);
-    form.Show();
-  }
+struct Scene : PanelScene {
+  Scene() : PanelScene(300, 200) { form.Show(); }
 };
 
 struct Recorded {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <functional>
 
+#include "PanelScene.h"
 #include "WidgetsEnvironment.h"
 #include "elements/vdTextSimple.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -20,16 +21,8 @@ constexpr TColor kLight = RGB(0xFF, 0xFF, 0xFF);
 constexpr TColor kDark = RGB(0x00, 0x00, 0x00);
 constexpr TColor kShadow = RGB(0x00, 0x80, 0x00);
 
-struct Scene {
-  TForm form{nullptr};
-  TPanel* panel;
-  Scene() {
-    form.SetBorderStyle(bsSingleForm);
-    form.SetBounds(0, 0, 308, 227);
-    panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->bevelOuter = bvNone;
-    panel->SetBounds(0, 0, 300, 200);
+struct Scene : PanelScene {
+  Scene() : PanelScene(300, 200) {
     panel->SetColor(kBackground);
     form.Show();
   }
@@ -46,10 +39,9 @@ struct Scene {
     label->SetTop(40);
     return label;
   }
-  QImage Grab() { return panel->Handle()->grab().toImage(); }
 };
 
-TColor PixelAt(const QImage& image, int x, int y) {
+TColor PixelOrBackground(const QImage& image, int x, int y) {
   if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return kBackground;
   QRgb p = image.pixel(x, y);
   return RGB(qRed(p), qGreen(p), qBlue(p));
@@ -135,7 +127,7 @@ TEST(TextLabel, EffectsAreTheTextRepeatedAtTheirOffsets) {
   QImage plain = PlainText("Hi!");
   int letters = 0;
   for (int y = 0; y < plain.height(); ++y) {
-    for (int x = 0; x < plain.width(); ++x) letters += PixelAt(plain, x, y) == kText;
+    for (int x = 0; x < plain.width(); ++x) letters += PixelOrBackground(plain, x, y) == kText;
   }
   ASSERT_GT(letters, 50);
   for (const auto& c : cases) {
@@ -145,14 +137,16 @@ TEST(TextLabel, EffectsAreTheTextRepeatedAtTheirOffsets) {
     c.setup(*label->TextOptions());
     QImage img = s.Grab();
     // Letter pixels of the plain text, moved to where this label draws its letters.
-    auto text = [&](int x, int y) { return PixelAt(plain, x - c.textDx, y - c.textDy) == kText; };
+    auto text = [&](int x, int y) {
+      return PixelOrBackground(plain, x - c.textDx, y - c.textDy) == kText;
+    };
     int wrong = 0;
     for (int y = 30; y < 110; ++y) {
       for (int x = 30; x < 160; ++x) {
         TColor expected = text(x, y) ? kText : c.around(text, x, y);
-        if (PixelAt(img, x, y) != expected && ++wrong < 5) {
-          ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << PixelAt(img, x, y)
-                        << " instead of " << expected;
+        if (PixelOrBackground(img, x, y) != expected && ++wrong < 5) {
+          ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex
+                        << PixelOrBackground(img, x, y) << " instead of " << expected;
         }
       }
     }
@@ -169,10 +163,10 @@ TEST(TextLabel, OutlineRingsEveryLetterInAllEightDirections) {
   bool seen[3][3] = {};
   for (int y = 1; y < img.height() - 1; ++y) {
     for (int x = 1; x < img.width() - 1; ++x) {
-      if (PixelAt(img, x, y) != kText) continue;
+      if (PixelOrBackground(img, x, y) != kText) continue;
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-          TColor n = PixelAt(img, x + dx, y + dy);
+          TColor n = PixelOrBackground(img, x + dx, y + dy);
           EXPECT_NE(n, kBackground) << "a gap in the ring beside " << x << "," << y;
           if (n == kDark) seen[dy + 1][dx + 1] = true;
         }
@@ -233,7 +227,8 @@ TEST(TextLabel, LinesBreakAtCrLfAndAdvanceByTheirHeightPlusSpacing) {
   img = s.Grab();
   for (int y = 0; y < one->Height(); ++y) {
     for (int x = 0; x < one->Width(); ++x) {
-      ASSERT_EQ(PixelAt(img, 40 + x, 40 + y), PixelAt(img, 40 + x, 40 + one->Height() + y));
+      ASSERT_EQ(PixelOrBackground(img, 40 + x, 40 + y),
+                PixelOrBackground(img, 40 + x, 40 + one->Height() + y));
     }
   }
 }
@@ -251,7 +246,7 @@ TEST(TextLabel, AlignmentPlacesEachLineInTheElement) {
     int first = 1000;
     for (int y = top; y < bottom; ++y) {
       for (int x = 40; x < 40 + natural + 40; ++x) {
-        if (PixelAt(img, x, y) == kText) first = std::min(first, x);
+        if (PixelOrBackground(img, x, y) == kText) first = std::min(first, x);
       }
     }
     return first;
@@ -275,10 +270,10 @@ TEST(TextLabel, FilledBackgroundUnlessTransparent) {
   label->SetTransparent(false);
   label->SetColor(clYellow);
   QImage img = s.Grab();
-  EXPECT_EQ(PixelAt(img, 40, 40 + label->Height() - 1), clYellow);
+  EXPECT_EQ(PixelOrBackground(img, 40, 40 + label->Height() - 1), clYellow);
   label->SetTransparent(true);
   img = s.Grab();
-  EXPECT_EQ(PixelAt(img, 40, 40 + label->Height() - 1), kBackground);
+  EXPECT_EQ(PixelOrBackground(img, 40, 40 + label->Height() - 1), kBackground);
 }
 
 TEST(TextLabel, WordWrapKeepsTheWidthAndGrowsDownwards) {
@@ -300,7 +295,7 @@ TEST(TextLabel, AFaceThatIsNotInstalledStillDrawsText) {
   QImage img = s.Grab();
   int ink = 0;
   for (int y = 40; y < 40 + label->Height(); ++y) {
-    for (int x = 40; x < 40 + label->Width(); ++x) ink += PixelAt(img, x, y) == kText;
+    for (int x = 40; x < 40 + label->Width(); ++x) ink += PixelOrBackground(img, x, y) == kText;
   }
   EXPECT_GT(ink, 30);
 }

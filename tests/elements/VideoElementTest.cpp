@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Wav.h"
 #include "WidgetsEnvironment.h"
 #include "elements/vdPlayerVideo.h"
 #include "platform/media/MediaPlayer.h"
@@ -26,28 +27,7 @@ namespace {
 std::string SilentWav(const std::string& name, int ms) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("menu_video_" + std::to_string(::getpid()) + "_" + name);
-  const std::uint32_t data = static_cast<std::uint32_t>(8 * ms) * 2;
-  std::vector<char> bytes;
-  auto put = [&](std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
-  tag("RIFF");
-  put(36 + data, 4);
-  tag("WAVE");
-  tag("fmt ");
-  put(16, 4);
-  put(1, 2);     // PCM
-  put(1, 2);     // mono
-  put(8000, 4);  // rate
-  put(16000, 4);
-  put(2, 2);
-  put(16, 2);
-  tag("data");
-  put(data, 4);
-  bytes.resize(bytes.size() + data, 0);
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  test::WriteWav(path, ms);
   return path.string();
 }
 

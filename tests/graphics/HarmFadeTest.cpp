@@ -17,6 +17,7 @@
 
 #include "PanelScene.h"
 #include "PictureFixtures.h"
+#include "Wait.h"
 #include "WidgetsEnvironment.h"
 #include "graphics/HarmFade.h"
 #include "reader.h"
@@ -643,10 +644,7 @@ TEST(HarmFadeWindow, PaintsTheSourceAndRepaintsEveryStepAtOnce) {
   // Painting at once needs a window the platform has put on the screen.
   QWindow* window = scene.form.Handle()->windowHandle();
   ASSERT_NE(window, nullptr);
-  for (int i = 0; i < 200 && !window->isExposed(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  }
-  ASSERT_TRUE(window->isExposed());
+  ASSERT_TRUE(test::PumpUntil([&] { return window->isExposed(); }));
   auto* fade = new TWatchedFade(&scene.form);
   fade->SetParent(scene.panel);
   fade->SetBounds(10, 10, 60, 40);

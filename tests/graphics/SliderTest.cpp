@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <functional>
 
+#include "Wait.h"
 #include "WidgetsEnvironment.h"
 #include "core/reader.h"
 #include "core/stream.h"
@@ -20,12 +21,6 @@ namespace menu {
 namespace {
 
 constexpr TSliderOptions kNotSmooth = (1u << soShowFocus) | (1u << soShowPoints);
-
-// Keeps handling events until `done` holds or 10 s have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000 && !done(); ++i) Application().ProcessMessagesFor(10);
-  return done();
-}
 
 // A shown form with a slider on it, for input through its windows.
 struct SliderOnForm {
@@ -210,7 +205,7 @@ TEST(SliderInput, PressingTheRulerStepsUntilTheThumbReachesThePointer) {
   EXPECT_TRUE(s.RepeatRunning());
   EXPECT_TRUE(s.Focused() || !w->isActiveWindow());
   // Then a step every tick, until the thumb covers the pointer at 80.
-  ASSERT_TRUE(PumpUntil([&] { return s.Value() == 80; }));
+  ASSERT_TRUE(test::PumpUntil([&] { return s.Value() == 80; }));
   EXPECT_EQ(changes, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80}));
   f.Mouse(w, QEvent::MouseButtonRelease, 100, 15, Qt::NoButton);
   EXPECT_FALSE(s.RepeatRunning());

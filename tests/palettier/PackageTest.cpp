@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "Expect.h"
 #include "palettier/Package.h"
 
 namespace menu::palettier {
@@ -103,10 +104,14 @@ TEST_F(PackageTest, PackingTakesTheFolderFilesUnderBareNamesDeflated) {
                                                 {"readme.txt", "a file of another tool"}}));
 
   // Packing never overwrites: the save moves an earlier package aside first.
-  EXPECT_THROW(PackPackage(Work().string(), target.string()), EPackageError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EPackageError>(
+      [&] { PackPackage(Work().string(), target.string()); },
+      "Cannot create the package " + target.string() + ": File already exists"));
   // A place that cannot take the package leaves nothing behind.
   const fs::path nowhere = Base() / "missing" / "x.smf";
-  EXPECT_THROW(PackPackage(Work().string(), nowhere.string()), EPackageError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EPackageError>(
+      [&] { PackPackage(Work().string(), nowhere.string()); },
+      "Cannot create the package " + nowhere.string() + ": "));
   EXPECT_FALSE(fs::exists(nowhere));
 }
 

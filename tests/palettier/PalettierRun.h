@@ -2,21 +2,22 @@
 // Runs the palettier program headless in a folder of the test's own (the program copied there
 // with its standard set beside it), gives it a script and collects its output lines.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "Program.h"
 
 namespace fs = std::filesystem;
 
 struct RunOutput {
   int exit_code = -1;
   std::vector<std::string> lines;
+  std::string err;  // standard error
   bool Has(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -61,22 +62,18 @@ class PalettierRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // Runs the program on `script`; one that has not ended after two minutes is stopped and fails
+  // the test with its standard error, which is kept in any case.
   RunOutput Palettier(const std::string& script, const std::string& args = "") const {
     std::ofstream(dir_ / "script.txt") << script;
-    const std::string cmd = "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + (dir_ / "cache").string() +
-                            "' timeout -k 5 120 '" + (dir_ / "palettier").string() +
-                            "' --headless --trace --no-wait " + "--script '" +
-                            (dir_ / "script.txt").string() + "' " + args + " 2>/dev/null";
+    const menu::test::ProgramRun run = menu::test::RunProgram(
+        "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + (dir_ / "cache").string() + "'",
+        "'" + (dir_ / "palettier").string() + "' --headless --trace --no-wait --script '" +
+            (dir_ / "script.txt").string() + "' " + args);
     RunOutput r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    std::string out;
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    const int status = ::pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    r.exit_code = run.exit_code;
+    r.lines = run.lines;
+    r.err = run.err;
     return r;
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }

@@ -15,7 +15,7 @@ TEST_F(PalettierRun, NewSaveAndSaveAgain) {
       Palettier("menu File_New\nset AuthorName Ann\nmenu File_New\n" +
                 std::string("file cancel\nmenu File_Save\ndump\n") + "set AuthorName Bob\nfile " +
                 Path("sea.smf") + "\nmenu File_Save\nmenu File_Save\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_FALSE(r.HasPrefix("question"));  // New discards changes without asking
   EXPECT_TRUE(r.Has("caption Palettier v1.0 - United.smf"));
   EXPECT_TRUE(r.Has("title United.smf - Palettier v1.0"));
@@ -40,7 +40,7 @@ TEST_F(PalettierRun, ExitAsksAboutChanges) {
     const RunOutput r =
         Palettier("menu File_New\nfile " + Path("sea.smf") +
                   "\nmenu File_SaveAs\nset AuthorName Changed\nanswer " + c.answer + "\nclose\n");
-    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.HasPrefix("question "));
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "package-written " + Path("sea.smf")),
               c.saved ? 2 : 1);
@@ -53,7 +53,7 @@ TEST_F(PalettierRun, TheCommandLineOpensOnlyStylePackages) {
       Palettier("menu File_New\nfile " + Path("style.SMF") + "\nmenu File_SaveAs\nclose\n");
   ASSERT_TRUE(fs::exists(Path("style.SMF")));
   const RunOutput opened = Palettier("dump\nclose\n", "'" + Path("style.SMF") + "'");
-  EXPECT_EQ(opened.exit_code, 0);
+  EXPECT_EQ(opened.exit_code, 0) << opened.err;
   EXPECT_TRUE(opened.Has("package-read " + Path("style.SMF")));
   EXPECT_TRUE(opened.Has("caption Palettier v1.0 - style.SMF"));
   for (const char* other : {"style.zip", "style"}) {
@@ -72,7 +72,7 @@ TEST_F(PalettierRun, PagesAndButtonsByName) {
       Path("x.smf") +
       "\nclick SaveAs\n"
       "waitfor ^message 2000\ndump\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.Has("page TextHot"));
   EXPECT_TRUE(r.Has("page Shapes "));  // the caption ends with a blank
   // The toolbar button does what its menu item does: no style name, no package.
@@ -87,7 +87,7 @@ TEST_F(PalettierRun, ADamagedPackageLeavesTheOpenDocument) {
   std::ofstream(Path("broken.smf")) << "PK\x03\x04 nothing more";
   const RunOutput r =
       Palettier("menu File_New\nfile " + Path("broken.smf") + "\nmenu File_Open\ndump\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.HasPrefix("error Cannot open the package " + Path("broken.smf")));
   EXPECT_TRUE(r.HasPrefix("{\"caption\":\"Palettier v1.0 - United.smf\""));
 }

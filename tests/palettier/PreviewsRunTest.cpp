@@ -49,7 +49,7 @@ TEST_F(Previews, EveryPageOpensItsWindow) {
   std::string script = "menu File_New\n";
   for (const Case& c : cases) script += std::string("click ") + c.button + "\npreview\nclose\n";
   const RunOutput r = Palettier(script + "dump\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const Case& c : cases) EXPECT_TRUE(r.HasPrefix(c.window)) << c.button;
   EXPECT_FALSE(r.HasPrefix("error"));
   // The gallery holds the eight sample pictures in four columns.
@@ -63,7 +63,7 @@ TEST_F(Previews, ClassicButtonsTakeTheirSizeAndGlyphs) {
                 "\nclick SpeedButton16\nclick fcShapeBtn10\npreview\n"
                 // A click plays the click sound of the standard set.
                 "down 20 20\nup 20 20\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.Has("window BCForm 262 160"));
   const std::vector<std::vector<int>> places = {
       {4, 4, 120, 60}, {128, 4, 120, 60}, {4, 68, 120, 60}, {128, 68, 120, 60}};
@@ -82,7 +82,7 @@ TEST_F(Previews, PictureButtonsKeepTheirPicturesSize) {
                                 small + "\nclick SpeedButton57\nclick fcShapeBtn8\npreview\n" +
                                 // Without "bi2.bmp" button 2 keeps what it had.
                                 "close\nclick SpeedButton67\nclick fcShapeBtn8\npreview\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.Has("window BIForm 215 135"));
   const std::vector<std::vector<int>> places = {
       {4, 4, 100, 40}, {108, 4, 100, 40}, {4, 48, 80, 60}, {88, 48, 80, 60}};
@@ -99,7 +99,7 @@ TEST_F(Previews, ThePictureViewerFitsThePicture) {
                 "\nclick SpeedButton3\nclick SpeedButton1\npreview\n"
                 // A click on the background tells the window's width, then its height.
                 "answer ok\nanswer ok\ndown 3 150\nup 3 150\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.Has("window GrForm 350 230"));
   EXPECT_EQ(Bounds(Element(r, "Im")), (std::vector<int>{25, 2, 300, 200}));
   const auto first = std::find(r.lines.begin(), r.lines.end(), "message 350 -> ok");
@@ -114,7 +114,7 @@ TEST_F(Previews, TheHotTextPlaysItsHoverSoundOncePerEntry) {
       Palettier("menu File_New\nfile " + Standard("bc1.wav") +
                 "\nclick SpeedButton15\nclick SpeedButton21\nclick fcShapeBtn3\npreview\n"
                 "move 240 104\nmove 242 105\npreview\nmove 5 5\nmove 240 104\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(
       std::count_if(r.lines.begin(), r.lines.end(),
                     [&](const std::string& l) { return l == "play " + Path("Temp/ht2.wav"); }),
@@ -128,7 +128,7 @@ TEST_F(Previews, PictureButtonsShowTheirHoverPicture) {
                 "\nclick SpeedButton50\nclick fcShapeBtn8\n"
                 // Button 1 has a hover picture, button 2 none.
                 "move 20 20\npreview\nmove 300 100\npreview\nmove 120 20\npreview\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(Element(r, "vdButtonImage1", 1).find("image 80x60"), std::string::npos);
   EXPECT_NE(Element(r, "vdButtonImage1", 2).find("image 100x40"), std::string::npos);
   EXPECT_NE(Element(r, "vdButtonImage2", 3).find("image 100x40"), std::string::npos);
@@ -138,7 +138,7 @@ TEST_F(Previews, TextPreviewsCentreALargerFont) {
   const RunOutput r = Palettier(
       "menu File_New\nset ComboBox1 72\nclick fcShapeBtn1\npreview\nclose\n"
       "set ComboBox1 8\nclick fcShapeBtn1\npreview\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   for (int nth : {1, 2}) {
     const std::vector<int> b = Bounds(Element(r, "TextSimple", nth));
     EXPECT_EQ(b[0], std::lround((449 - b[2]) / 2.0)) << nth;
@@ -149,7 +149,7 @@ TEST_F(Previews, TextPreviewsCentreALargerFont) {
 
 TEST_F(Previews, TheAboutWindowOpensItsLinks) {
   const RunOutput r = Palettier("menu Help_About\npreview\ndown 40 188\nup 40 188\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.Has("window AboutForm 307 372"));
   EXPECT_TRUE(r.Has("open file://" + Path("help.html")));
 }

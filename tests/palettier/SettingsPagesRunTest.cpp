@@ -56,7 +56,7 @@ TEST_F(SettingsPages, ColourPanels) {
       "color 255\nclick ColorPanel21\ncolor cancel\nclick ColorPanel1\nvalues\n"
       "file " +
       saved + "\nmenu File_SaveAs\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.Modified(), (std::vector<bool>{true, true}));
   EXPECT_EQ(r.Value("ColorPanel3"), std::to_string(menu::clNone) + " transparent");
   EXPECT_EQ(r.Value("ColorPanel21"), "255 opaque");
@@ -71,7 +71,7 @@ TEST_F(SettingsPages, APlainPanelKeepsItsTransparencyWhileThePickedColourIsSaved
   const RunOutput r = Palettier("file " + Path("players.smf") +
                                 "\nmenu File_Open\nvalues\ncolor 65280\nclick ColorPanel13\n"
                                 "values\nmenu File_Save\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_TRUE(r.Has("package-read " + Path("players.smf")));
   EXPECT_EQ(r.Value("ColorPanel13"), "65280 transparent");
   EXPECT_EQ(SavedProps("players.smf").ReadString("PL", "BackColor", ""), "65280");
@@ -104,7 +104,7 @@ TEST_F(SettingsPages, MediaActionsMarkByTheirRules) {
   for (const Case& c : cases)
     script += "menu File_New\nclick " + std::string(c.button) + "\ndump\n";
   const RunOutput r = Palettier(script + "close\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<bool> marked = r.Modified();
   ASSERT_EQ(marked.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -135,7 +135,7 @@ TEST_F(SettingsPages, MediaSlotsReplaceTheirFixedFile) {
       // A sound slot takes a new sound; one the sound output cannot play is reported.
       "file " + Standard("bc1.wav") + "\nclick SpeedButton15\nfile " + Path("noise.wav") +
       "\nclick SpeedButton14\nclick SpeedButton24\nvalues\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.Modified(), (std::vector<bool>{false, true}));
   EXPECT_TRUE(r.Has("member-set bi3_1.bmp"));
   EXPECT_TRUE(r.Has("viewer " + Path("Temp/bi3_1.bmp")));
@@ -168,7 +168,7 @@ TEST_F(SettingsPages, WidthAndHeightFields) {
   // An emptied field or a word is refused and the text before comes back.
   script += "set Edit1 77\nanswer ok\nset Edit1 \nanswer ok\nset Edit2 wide\nvalues\nclose\n";
   const RunOutput r = Palettier(script);
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.Modified(), (std::vector<bool>{false, true}));  // typing does not mark; arrows do
   std::vector<std::string> results;
   for (const std::string& l : r.lines) {
@@ -194,7 +194,7 @@ TEST_F(SettingsPages, AWidthThatIsNoNumberIsRefusedWhileOpening) {
   MakePackage("wide.smf", {{{"BC", "Width"}, "wide"}, {{"BC", "Height"}, "64"}});
   const RunOutput r =
       Palettier("answer ok\nfile " + Path("wide.smf") + "\nmenu File_Open\nvalues\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.Has("message Введенное значение неверно! -> ok"));
   EXPECT_EQ(r.Value("Edit1"), "100");  // the text before the load
   EXPECT_EQ(r.Value("Edit2"), "64");
@@ -209,7 +209,7 @@ TEST_F(SettingsPages, TheOutlineWidthStepsFromOneToFour) {
     if (l.rfind("value Edit5 ", 0) == 0) widths.push_back(l.substr(12));
   }
   EXPECT_EQ(widths, (std::vector<std::string>{"1", "2", "3", "4", "4"}));
-  EXPECT_EQ(r.exit_code, 2);  // the field takes no typing
+  EXPECT_EQ(r.exit_code, 2) << r.err;  // the field takes no typing
 }
 
 TEST_F(SettingsPages, TogglesListsAndTextsMarkTheDocument) {
@@ -224,7 +224,7 @@ TEST_F(SettingsPages, TogglesListsAndTextsMarkTheDocument) {
   std::string script;
   for (const char* edit : edits) script += std::string("menu File_New\n") + edit + "\ndump\n";
   const RunOutput r = Palettier(script + "values\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.Modified(), std::vector<bool>(std::size(edits), true));
   EXPECT_EQ(r.Value("Memo"), "Two\\nlines");
 }
@@ -251,7 +251,7 @@ TEST_F(SettingsPages, EverySettingSurvivesSaveAndOpen) {
   const RunOutput r = Palettier("menu File_New\n" + edits + "values\nfile " + Path("all.smf") +
                                 "\nmenu File_SaveAs\nmenu File_Close\nfile " + Path("all.smf") +
                                 "\nmenu File_Open\nvalues\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> before, after;
   bool opened = false;
   for (const std::string& l : r.lines) {
@@ -279,7 +279,7 @@ TEST_F(SettingsPages, PreviewAndHelpButtons) {
       "menu File_New\nclick fcShapeBtn1\nclick fcShapeBtn13\nclick fcShapeBtn20\n"
       "file " +
       Standard("bi1.bmp") + "\nclick SpeedButton3\nclick fcShapeBtn10\ndump\nclose\n");
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   // Without a background picture the preview gets the gradient of the two page colours.
   EXPECT_TRUE(r.Has("preview TextSimple gradient 16777215 12632256"));
   EXPECT_TRUE(r.Has("preview ButtonClassics picture " + Path("Temp/fon.bmp")));

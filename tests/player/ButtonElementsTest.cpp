@@ -48,13 +48,7 @@ std::string BmpHex(int w, int h, unsigned rgb) {
     }
     for (; written < row; ++written) bytes.push_back(0);
   }
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
+  return HexData(bytes);
 }
 
 RunResult Script(const Project& p, const std::string& script) {
@@ -131,6 +125,7 @@ TEST(ButtonElements, PressingOutsideTheEllipseRecordsNothing) {
   p.Write("Pages/data.pll", kProject);
   p.Page("A", ClassicPage("A", "B"));
   p.Page("B", Header("B"));
+  // The switch must not come: the fixed wait is the time given to it.
   RunResult r = Script(p, "click 22 22\nwait 400\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(Field(WindowLine(r), "page"), "A");
@@ -149,7 +144,8 @@ TEST(ButtonElements, ClickingAButtonSwitchesToItsPage) {
                   "object Picture1: TvdButtonImage\n  Left = 150\n  Top = 10\n  Width = 20\n"
                   "  Height = 10\n  ToGo = 'A'\n  Image.Data = {" +
                   BmpHex(20, 10, 0xFF0000) + "}\nend\n");
-  RunResult r = Script(p, "click 80 50\nwait 400\nclick 160 15\nwait 400\ndump\n");
+  RunResult r =
+      Script(p, "click 80 50\nwaitfor ^page B$ 5000\nclick 160 15\nwaitfor ^page A$ 5000\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   std::vector<std::string> pages;
   for (const auto& line : r.lines) {

@@ -56,13 +56,7 @@ std::string RedGlyph() {
   std::string bytes;
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((bmp.size() >> (8 * i)) & 0xFF));
   bytes += bmp;
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
+  return HexData(bytes);
 }
 
 // A grey button with a red caption and glyph at (x, 20), 100 x 40, with the given offsets.

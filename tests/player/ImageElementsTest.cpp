@@ -4,6 +4,7 @@
 
 #include "../platform/controls/PictureFixtures.h"
 #include "PlayerRun.h"
+#include "Wav.h"
 
 namespace menu::test {
 namespace {
@@ -12,22 +13,12 @@ using pictures::Bytes;
 
 const char* kProject = "[Main]\nWidth=200\nHeight=100\n[Pages]\nPage0=A\n";
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
-
 // A picture's "Data" in text form: a bitmap of one colour.
 std::string BitmapData(QRgb colour, int width = 20, int height = 20) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
   return "{" +
-         Hex(pictures::DataBlock("TBitmap", pictures::SizePrefixed(pictures::BmpFile(image)))) +
+         HexData(pictures::DataBlock("TBitmap", pictures::SizePrefixed(pictures::BmpFile(image)))) +
          "}";
 }
 
@@ -53,18 +44,6 @@ std::string HotPicture(const std::string& props) {
 
 const std::string kBlueData = BitmapData(qRgb(0, 0, 255));
 const std::string kGreenData = BitmapData(qRgb(0, 255, 0));
-
-// A short silent WAV file: 16-bit mono, 8000 frames a second, 800 frames.
-std::string SilentWav() {
-  auto le = [](std::uint32_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-  };
-  const std::uint32_t data = 800 * 2;
-  return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
-         le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
-}
 
 // Runs a script in which "shot NAME" lines write NAME.png into the project; returns the run
 // and the colour at (x, y) of each shot, in order.
@@ -134,11 +113,12 @@ TEST(ImageElements, AHotPictureShowsItsPressPictureAndAfterTheReleaseItsHoverPic
 TEST(ImageElements, AHotPictureWithoutStatePicturesNeverChangesYetLeavingReArmsItsSound) {
   Project p("imgplain");
   p.Write("Pages/data.pll", kProject);
-  p.Write("Pages/hover.wav", SilentWav());
+  p.Write("Pages/hover.wav", WavBytes(100));
   p.Page("A", Page(HotPicture("  Sound2 = 'hover.wav'\n  ToGo = 'A'\n")));
   ShotRun r = Script(p,
                      "move 15 15\nmove 16 16\nshot hover\ndown 16 16\nshot pressed\nup 16 16\n"
-                     "shot released\nmove 190 90\nshot left\nmove 15 15\nwait 50\ndump\n");
+                     "shot released\nmove 190 90\nshot left\nmove 15 15\n"
+                     "waitfor ^sound 5000\nwaitfor ^sound 5000\ndump\n");
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.colours, (std::vector<unsigned>{kRed, kRed, kRed, kRed}));
   EXPECT_EQ(Count(r.run, "sound "), 2) << r.run.out;  // once per entry
@@ -175,7 +155,7 @@ TEST(ImageElements, AHotPicturePressedBeforeThePointerMovedKeepsItsNormalPicture
 TEST(ImageElements, AStaticPictureIsShownAndIgnoresThePointer) {
   Project p("imgstatic");
   p.Write("Pages/data.pll", kProject);
-  p.Write("Pages/hover.wav", SilentWav());
+  p.Write("Pages/hover.wav", WavBytes(100));
   p.Page("A", Page(Element("TvdImageSimple", "Pic1",
                            "  Left = 10\n  Top = 10\n  Width = 20\n  Height = 20\n"
                            "  Picture.Data = " +
@@ -193,7 +173,7 @@ TEST(ImageElements, AStaticPictureIsShownAndIgnoresThePointer) {
 // A GIF's "Data" in text form: a 4-byte size, then the file.
 std::string GifData(const std::vector<QRgb>& palette,
                     const std::vector<pictures::GifFrameSpec>& frames) {
-  return "{" + Hex(pictures::SizePrefixed(pictures::GifFile(4, 4, palette, frames))) + "}";
+  return "{" + HexData(pictures::SizePrefixed(pictures::GifFile(4, 4, palette, frames))) + "}";
 }
 
 TEST(ImageElements, AnAnimationOnAPageRunsFromTheMomentItIsLoaded) {
@@ -212,7 +192,7 @@ TEST(ImageElements, AnAnimationOnAPageRunsFromTheMomentItIsLoaded) {
                       "  Left = 10\n  Top = 10\n  Loop = False\n  Image.Data = " + once + "\n") +
               Element("TvdImageAnimated", "Looping",
                       "  Left = 50\n  Top = 10\n  Image.Data = " + looping + "\n")));
-  ShotRun r = Script(p, "wait 1000\nshot end\ndump\n", 11, 11);
+  ShotRun r = Script(p, "waitfor ^animation-stop Once$ 10000\nshot end\ndump\n", 11, 11);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.colours, (std::vector<unsigned>{kGreen}));
   const std::string once_line = ElementLine(r.run, "Once");

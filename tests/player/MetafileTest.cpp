@@ -32,16 +32,6 @@ Bytes ShapesEmf() {
   return e.File(2540, 2540);
 }
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
-
 unsigned Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
 TEST(MetafilePictures, FilesInAGalleryAndDataInAPageShowTheirShapesInTheShot) {
@@ -65,7 +55,7 @@ TEST(MetafilePictures, FilesInAGalleryAndDataInAPageShowTheirShapesInTheShot) {
                   "object TLabel\n  Caption = 'TvdImageSimple'\nend\n"
                   "object Pic1: TvdImageSimple\n  Left = 480\n  Top = 10\n  Width = 96\n"
                   "  Height = 96\n  Picture.Data = {" +
-                  Hex(block) + "}\nend\n");
+                  HexData(block) + "}\nend\n");
   const std::string shot = (p.Dir() / "shot.png").string();
   p.Write("script.txt", "shot " + shot + "\n");
   RunResult r =

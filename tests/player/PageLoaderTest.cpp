@@ -12,7 +12,7 @@ namespace {
 QImage Shot(const Project& p, const std::string& extra = "") {
   auto file = p.Dir() / "shot.png";
   RunResult r = RunPlayer("--shot " + file.string() + " " + extra + " " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   return QImage(QString::fromStdString(file.string()));
 }
 
@@ -67,7 +67,7 @@ TEST(PageLoader, UnknownElementsAreSkippedWithTheirRecords) {
              "object TLabel\n  Caption = 'TvdPlayerMusic'\nend\n"
              "object Music1: TvdPlayerMusic\n  Width = 5\n  object Inner: TPanel\n  end\nend\n");
   RunResult r = RunPlayer("--dump --trace " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.lines.at(0), "page start");
   for (const auto& line : r.lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
 }
@@ -77,7 +77,7 @@ TEST(PageLoader, AFailingRecordIsReportedOnceAndEndsTheLoad) {
   p.Write("Pages/data.pll", kProject);
   p.Page("start", HeaderRecords("start") + "object TLabel\n  Caption = 'TImage'\n  Foo = 1\nend\n");
   RunResult r = RunPlayer("--trace " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   int errors = 0;
   for (const auto& line : r.lines) errors += line.rfind("error ", 0) == 0;
   EXPECT_EQ(errors, 1);
@@ -114,7 +114,7 @@ TEST(PageLoader, DamagedPageMusicIsReportedAndThePlayerGoesOn) {
   p.Write("Pages/bad.wav", "not a sound");
   p.Page("start", HeaderRecords("start", true, "bad.wav"));
   RunResult r = RunPlayer("--trace --dump " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(Field(WindowLine(r), "page"), "start");
   EXPECT_NE(r.out.find("error "), std::string::npos);
 }
@@ -158,7 +158,7 @@ TEST(PageLoader, ASixthPropertyThatFailsKeepsTheEarlierElements) {
                              "  Bogus = 5\n") +
                       Simple("Never"));
   RunResult r = RunPlayer("--trace --dump " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("error Error reading Broken.Bogus: Property Bogus does not exist"),
             std::string::npos)
       << r.out;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "PlayerRun.h"
+#include "Wav.h"
 
 namespace menu::test {
 namespace {
@@ -89,24 +90,14 @@ TEST(Pointer, AHotTextStoredWithoutPressColourTurnsBlackWhenPressed) {
   EXPECT_EQ(Count(img, 0x0000FF), 0);
 }
 
-// A short silent WAV file: 16-bit mono, 8000 frames a second, 800 frames.
-std::string SilentWav() {
-  auto le = [](std::uint32_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-  };
-  const std::uint32_t data = 800 * 2;
-  return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
-         le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
-}
-
 TEST(Pointer, TheHoverSoundPlaysOncePerEntry) {
   Project p("hoversound");
   p.Write("Pages/data.pll", kProject);
-  p.Write("Pages/hover.wav", SilentWav());
+  p.Write("Pages/hover.wav", WavBytes(100));
   p.Page("A", Page("A", "  Col2 = clNone\n  Sound2 = 'hover.wav'\n"));
-  RunResult r = Script(p, "move 15 20\nmove 16 21\nmove 17 22\nmove 190 90\nmove 15 20\nwait 50\n");
+  RunResult r = Script(p,
+                       "move 15 20\nmove 16 21\nmove 17 22\nmove 190 90\nmove 15 20\n"
+                       "waitfor ^sound 5000\nwaitfor ^sound 5000\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   int sounds = 0;
   for (const auto& line : r.lines) sounds += line.rfind("sound ", 0) == 0;
@@ -120,7 +111,8 @@ TEST(Pointer, PagesSwitchAfterTheReleaseAndBackAgain) {
                   "object TLabel\n  Caption = 'TvdTextMultiline'\nend\n"
                   "object Notes: TvdTextMultiline\n  Left = 100\n  Top = 50\nend\n");
   p.Page("B", Page("B", "  ToGo = 'A'\n"));
-  RunResult r = Script(p, "click 15 20\nwait 400\nclick 15 20\nwait 400\ndump\n");
+  RunResult r =
+      Script(p, "click 15 20\nwaitfor ^page B$ 5000\nclick 15 20\nwaitfor ^page A$ 5000\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   std::vector<std::string> events;
   for (const auto& line : r.lines) {
@@ -137,6 +129,7 @@ TEST(Pointer, PressingAnElementThatNamesItsOwnPageRecordsNothing) {
   Project p("own");
   p.Write("Pages/data.pll", kProject);
   p.Page("A", Page("A", "  ToGo = 'A'\n"));
+  // Nothing may come: the fixed wait is the time given to a page switch that must not happen.
   RunResult r = Script(p, "click 15 20\nwait 400\n");
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "page A"), 1);
 }
@@ -151,9 +144,10 @@ TEST(Pointer, PressingAnElementWithoutToGoCancelsAWaitingPageSwitch) {
                   "  Font.Height = -30\n  Transparent = True\nend\n");
   p.Page("B", Page("B", ""));
   // Without the second press the first one switches pages (the control case).
-  RunResult one = Script(p, "click 15 20\nwait 400\n");
+  RunResult one = Script(p, "click 15 20\nwaitfor ^page B$ 5000\n");
   ASSERT_TRUE(Has(one, "page B")) << one.out;
-  // The second press comes before any tick after the first release.
+  // The second press comes before any tick after the first release. The switch must not come:
+  // the fixed wait is the time given to it.
   RunResult both = Script(p, "click 15 20\nclick 15 65\nwait 400\ndump\n");
   EXPECT_FALSE(Has(both, "page B")) << both.out;
   EXPECT_EQ(Field(WindowLine(both), "page"), "A");
@@ -165,7 +159,7 @@ TEST(Pointer, ProgramsAndFoldersRunAtTheSameTickInOrder) {
   p.Page(
       "A",
       Page("A", "  ToExecute = '.\\bin\\tool'\n  ToDir = 'C:\\Data'\n  ToGo = #1053#1077#1090\n"));
-  RunResult r = Script(p, "click 15 20\nwait 300\n");
+  RunResult r = Script(p, "click 15 20\nwaitfor ^explore 5000\n");
   auto exec =
       std::find(r.lines.begin(), r.lines.end(), "execute " + (p.Dir() / "bin/tool").string());
   auto dir = std::find(r.lines.begin(), r.lines.end(), "explore C:/Data");
@@ -178,8 +172,10 @@ TEST(Pointer, TheExitKeywordEndsTheProgram) {
   Project p("exit");
   p.Write("Pages/data.pll", kProject);
   p.Page("A", Page("A", "  ToGo = #1042#1099#1093#1086#1076\n"));
-  RunResult r = Script(p, "click 15 20\nwait 500\ndump\n");
-  EXPECT_EQ(r.exit_code, 0);
+  // The window closes on the exit timer after the exit line; a script has no event to wait for
+  // a closed window, so it gives the timer a fixed time (the dump must then not run).
+  RunResult r = Script(p, "click 15 20\nwaitfor ^exit$ 5000\nwait 500\ndump\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r, "exit")) << r.out;
   EXPECT_EQ(WindowLine(r), "");  // the window closed before the dump
 }

@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <sstream>
 
+#include "Expect.h"
 #include "Mp3TestSupport.h"
 #include "PlayerRun.h"
+#include "Wait.h"
+#include "Wav.h"
 #include "WidgetsEnvironment.h"
 #include "audio/MPEGPlay.h"
 #include "platform/media/MediaPlayer.h"
@@ -15,26 +19,6 @@
 
 namespace menu::test {
 namespace {
-
-// A 16-bit mono WAV file of a tone.
-void WriteWav(const std::filesystem::path& path, int ms) {
-  const std::uint32_t rate = 22050, frames = rate * static_cast<std::uint32_t>(ms) / 1000;
-  std::string data;
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const auto v = static_cast<std::int16_t>((i % 50) < 25 ? 6000 : -6000);
-    data.push_back(static_cast<char>(v & 0xFF));
-    data.push_back(static_cast<char>((v >> 8) & 0xFF));
-  }
-  auto le = [](std::uint32_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-  };
-  const auto size = static_cast<std::uint32_t>(data.size());
-  std::ofstream(path, std::ios::binary)
-      << "RIFF" << le(36 + size, 4) << "WAVEfmt " << le(16, 4) << le(1, 2) << le(1, 2)
-      << le(rate, 4) << le(rate * 2, 4) << le(2, 2) << le(16, 2) << "data" << le(size, 4) << data;
-}
 
 // A MIDI file of one note lasting `quarters` quarter notes at 120 beats a minute.
 void WriteMidi(const std::filesystem::path& path, int quarters) {
@@ -72,10 +56,9 @@ void AddSounds(const Project& p) {
   std::filesystem::copy_file(mp3test::MediaPath("tone_2s_stereo_44k.mp3"), pages / "click.mp3",
                              copy);
   std::filesystem::copy_file(mp3test::MediaPath("tone_1s_mono_22k.mp3"), pages / "short.mp3", copy);
-  WriteWav(pages / "click.wav", 3000);
-  WriteWav(pages / "other.wav", 3000);
-  WriteWav(pages / "music.wav", 3000);
-  WriteWav(pages / "short.wav", 200);
+  for (const char* name : {"click.wav", "other.wav", "music.wav"})
+    WriteWav(pages / name, 3000, 22050, 1, WavSound::kTone);
+  WriteWav(pages / "short.wav", 200, 22050, 1, WavSound::kTone);
   WriteMidi(pages / "tune.mid", 6);
   WriteMidi(pages / "TUNE2.MID", 6);
   WriteMidi(pages / "tune3.Mid", 6);
@@ -97,6 +80,7 @@ class SoundTest : public ::testing::Test {
     AddSounds(project);
     Application().SetHeadless(true);
     Application().ClearMessageLog();
+    trace.SetOutput(traced);
   }
   void TearDown() override { form.reset(); }
 
@@ -112,15 +96,10 @@ class SoundTest : public ::testing::Test {
   }
   static bool Mp3Plays(TMPEGPlayer* player) { return player->Playing() && !player->Ended(); }
 
-  // Keeps the event loop going (timers, the music watch) until `done` or 20 s.
-  static bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) Application().ProcessMessagesFor(10);
-    return done();
-  }
-
   // A folder of each test's own: a decoder copy once loaded from a path stays loaded.
   Project project{std::string("sound_") +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  std::ostringstream traced;  // what the trace writes once enabled
   Trace trace;
   std::unique_ptr<TMainForm> form;
 };
@@ -317,10 +296,14 @@ TEST_F(SoundWithDecodersTest, TheMusicWatchStartsEndedMusicAgain) {
 
 TEST_F(SoundWithDecodersTest, MusicThatCannotBeOpenedRaisesTheMediaError) {
   TMainForm& f = Form();
-  EXPECT_THROW(f.PlayMusic("damaged.wav"), EMCIDeviceError);
+  const std::string damaged = "\"" + (project.Dir() / "Pages" / "damaged.wav").string() +
+                              "\" is not a sound file that can be played";
+  EXPECT_TRUE(
+      menu::test::ThrowsWithMessage<EMCIDeviceError>([&] { f.PlayMusic("damaged.wav"); }, damaged));
   EXPECT_EQ(f.FMusicName, "damaged.wav");
   EXPECT_FALSE(f.Timer2->Enabled());
-  EXPECT_THROW(f.PlayClickSound("damaged.wav"), EMCIDeviceError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EMCIDeviceError>(
+      [&] { f.PlayClickSound("damaged.wav"); }, damaged));
   EXPECT_NO_THROW(f.StopClickSound());  // the file name was set: closing what never opened
   EXPECT_TRUE(f.MediaPlayer->FileName().empty());
 }
@@ -328,7 +311,6 @@ TEST_F(SoundWithDecodersTest, MusicThatCannotBeOpenedRaisesTheMediaError) {
 TEST_F(SoundWithDecodersTest, TraceLinesNameWhatStartsAndStops) {
   TMainForm& f = Form();
   trace.SetEnabled(true);
-  ::testing::internal::CaptureStdout();
   f.PlayClickSound("click.wav");
   f.PlayClickSound("click.mp3");
   f.StopClickSound();
@@ -336,7 +318,7 @@ TEST_F(SoundWithDecodersTest, TraceLinesNameWhatStartsAndStops) {
   f.PlayMusic("music.wav");
   f.StopMusic();
   f.PlayMusic("long.mp3");
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = traced.str();
   const std::string pages = (project.Dir() / "Pages").string() + "/";
   EXPECT_EQ(out, "sound " + pages + "click.wav\nstop-sound\nsound " + pages +
                      "click.mp3\nstop-sound\nmusic " + pages + "music.wav\nstop-music\nmusic " +
@@ -370,9 +352,8 @@ TEST_F(SoundWithDecodersTest, TheCloseButtonStopsTheMusicAndReleasesTheDecodersF
   ASSERT_TRUE(Mp3Plays(f.MPlayer2));
   CloseWatcher watcher(f);
   trace.SetEnabled(true);
-  ::testing::internal::CaptureStdout();
   f.Widget()->close();  // what the window's close button does
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = traced.str();
   ASSERT_TRUE(watcher.hidden);
   EXPECT_FALSE(watcher.music_playing);
   EXPECT_FALSE(watcher.decoders_loaded);
@@ -388,9 +369,8 @@ TEST_F(SoundWithDecodersTest, ATickWithNothingRecordedDoesNothing) {
   ASSERT_TRUE(std::filesystem::exists(project.Dir() / "Pages/.pmp"));
   TMainForm& f = Form();
   trace.SetEnabled(true);
-  ::testing::internal::CaptureStdout();
   for (int i = 0; i < 3; ++i) f.Timer1Timer(f.Timer1);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = traced.str();
   EXPECT_EQ(out, "");
   EXPECT_EQ(f.FPageName, "");
   EXPECT_TRUE(f.FElements.empty());
@@ -448,7 +428,7 @@ TEST(SoundEndToEnd, TheFirstPagesMusicStartsByItsKind) {
     p.Write("Pages/data.pll", "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n");
     p.Page("start", HeaderRecords("start", true, c.music));
     RunResult r = RunPlayer("--trace " + p.Dir().string());
-    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<std::string> expected;
     if (!c.played.empty()) expected.push_back("music " + (p.Dir() / "Pages" / c.played).string());
     EXPECT_EQ(MusicLines(r), expected);
@@ -456,25 +436,22 @@ TEST(SoundEndToEnd, TheFirstPagesMusicStartsByItsKind) {
 }
 
 TEST(SoundEndToEnd, MusicThatEndsStartsAgain) {
-  struct Case {
-    std::string music;
-    int wait_ms;
-  } cases[] = {{"short.wav", 900}, {"quick.mid", 1500}, {"short.mp3", 3000}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.music);
+  for (const char* music : {"short.wav", "quick.mid", "short.mp3"}) {
+    SCOPED_TRACE(music);
     Project p("repeat");
     AddDecoders(p);
     AddSounds(p);
     p.Write("Pages/data.pll", "[Main]\nWidth=64\nHeight=48\n[Pages]\nPage0=start\n");
-    p.Page("start", HeaderRecords("start", true, c.music));
-    p.Write("script.txt", "wait " + std::to_string(c.wait_ms) + "\n");
+    p.Page("start", HeaderRecords("start", true, music));
+    // The music starts, then starts again once it has ended.
+    p.Write("script.txt", "waitfor ^music 10000\nwaitfor ^music 10000\n");
     RunResult r =
         RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
-    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<std::string> lines = MusicLines(r);
     ASSERT_GE(lines.size(), 2u) << r.out;
     for (const std::string& line : lines) {
-      EXPECT_EQ(line, "music " + (p.Dir() / "Pages" / c.music).string());
+      EXPECT_EQ(line, "music " + (p.Dir() / "Pages" / music).string());
     }
   }
 }

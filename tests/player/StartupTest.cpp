@@ -1,9 +1,7 @@
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "PlayerRun.h"
+#include "Wait.h"
 #include "platform/system/SharedMemory.h"
 
 namespace menu::test {
@@ -28,7 +26,7 @@ TEST(Startup, ProjectFileSetsCaptionAndSizes) {
     Project p("sizes");
     if (!c.project.empty()) p.Write("Pages/data.pll", c.project);
     RunResult r = RunPlayer("--dump " + p.Dir().string());
-    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(Field(r.lines[0], "caption"), c.caption);
     EXPECT_EQ(Field(r.lines[0], "width"), c.width);
@@ -41,7 +39,7 @@ TEST(Startup, TheSceneHasTheProjectSize) {
   p.Write("Pages/data.pll", "[Main]\nWidth=640\nHeight=480\n");
   auto shot = p.Dir() / "scene.png";
   RunResult r = RunPlayer("--shot " + shot.string() + " " + p.Dir().string());
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   // The PNG header holds the width and height at bytes 16..23.
   std::ifstream in(shot, std::ios::binary);
   std::vector<unsigned char> head(24);
@@ -57,14 +55,14 @@ TEST(Startup, FirstPageIsShownAndCentredOnlyWhenItsFileExists) {
   Project p("first");
   p.Write("Pages/data.pll", "[Main]\nWidth=640\nHeight=480\n[Pages]\nPage0=start\n");
   RunResult missing = RunPlayer("--dump --trace " + p.Dir().string());
-  ASSERT_EQ(missing.exit_code, 0);
+  ASSERT_EQ(missing.exit_code, 0) << missing.err;
   EXPECT_EQ(missing.lines.at(0).rfind("{\"window\"", 0), 0u);  // no "page" trace line
   EXPECT_EQ(Field(missing.lines[0], "left"), "0");
   EXPECT_EQ(Field(missing.lines[0], "top"), "0");
 
   p.Page("start", HeaderRecords("Start page"));
   RunResult shown = RunPlayer("--dump --trace " + p.Dir().string());
-  ASSERT_EQ(shown.exit_code, 0);
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
   EXPECT_EQ(shown.lines.at(0), "page Start page");
   const std::string& window = WindowLine(shown);
   EXPECT_EQ(Field(window, "page"), "Start page");
@@ -75,9 +73,10 @@ TEST(Startup, FirstPageIsShownAndCentredOnlyWhenItsFileExists) {
 TEST(Startup, ScriptsRunAndStopWhenTheWindowCloses) {
   Project p("script");
   p.Write("Pages/data.pll", "[Main]\nWidth=100\nHeight=100\n");
+  // Every kind of command, a fixed wait among them; nothing waits for its time.
   p.Write("script.txt", "# a comment\nmove 10 10\nclick 20 20\nwait 30\ndump\nclose\ndump\n");
   RunResult r = RunPlayer("--script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.lines.size(), 1u);  // the dump after "close" never runs
 
   p.Write("bad.txt", "jump 1 2\n");
@@ -124,13 +123,13 @@ TEST(Startup, WaitforWaitsForATraceLineAndFailsAtItsDeadline) {
 TEST(Startup, AMissingProjectFolderOrProjectFileIsReported) {
   const std::string missing = "/nonexistent/menu/project";
   RunResult r = RunPlayer("--dump " + missing);
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_EQ(r.err, "player: the project folder " + missing + " does not exist\n");
   EXPECT_TRUE(r.out.empty());
 
   Project p("noproject");
   r = RunPlayer("--dump " + p.Dir().string());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("player: " + p.Dir().string() + " has no project file Pages/data.pll\n"),
             std::string::npos)
       << r.err;
@@ -156,7 +155,7 @@ TEST(Startup, WithoutADisplayThePlayerSaysHowToRunHeadless) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     RunResult r = RunPlayerWith(c.env, p.Dir().string());
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(r.err, c.says + "; to run without a display, use: player --headless [PROJECT_DIR]\n");
   }
 }
@@ -171,22 +170,18 @@ TEST(Startup, UsageAndVersion) {
 TEST(Startup, TwoPlayersShareTheEndMarker) {
   Project p("shared");
   p.Write("Pages/data.pll", "[Main]\nWidth=50\nHeight=50\n");
-  // Long enough to outlast the second player even on a busy machine.
+  // The first player must still be running while the second one starts and ends: its script
+  // is a fixed wait, long enough to outlast the second player even on a busy machine.
   p.Write("long.txt", "wait 6000\n");
-  std::string first_cmd = std::string("QT_QPA_PLATFORM=offscreen ") + PLAYER_BIN +
+  std::string first_cmd = std::string("QT_QPA_PLATFORM=offscreen timeout -k 5 120 ") + PLAYER_BIN +
                           " --headless --script " + (p.Dir() / "long.txt").string() + " " +
                           p.Dir().string() + " 2>/dev/null";
   FILE* first = ::popen(first_cmd.c_str(), "r");
   ASSERT_NE(first, nullptr);
   // Polled until the first player has started, however busy the machine is.
-  bool seen = false;
-  for (int i = 0; i < 2000 && !seen; ++i) {
-    seen = SharedMemory::Exists(kEndMarkerName);
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(WaitUntil([] { return SharedMemory::Exists(kEndMarkerName); }, 20000, 10));
   RunResult second = RunPlayer("--dump " + p.Dir().string());
-  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_TRUE(SharedMemory::Exists(kEndMarkerName));  // the first player still holds it
   EXPECT_EQ(::pclose(first), 0);
   EXPECT_FALSE(SharedMemory::Exists(kEndMarkerName));

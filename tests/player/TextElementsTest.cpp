@@ -62,6 +62,7 @@ TEST(TextElements, AHotTextWithoutHoverColourKeepsItsColour) {
   p.Page("start", TextPage());
   auto before = p.Dir() / "before.png";
   auto after = p.Dir() / "after.png";
+  // The colour must not change: the fixed waits are the time given to a change.
   p.Write("script.txt", "shot " + before.string() + "\nmove 20 75\nwait 50\nshot " +
                             after.string() + "\ndown 20 75\nwait 20\nshot " +
                             (p.Dir() / "down.png").string() + "\nup 20 75\n");

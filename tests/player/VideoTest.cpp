@@ -156,7 +156,8 @@ TEST(Video, AMissingVideoShowsABlackAreaAndAButtonThatDoesNothing) {
   p.Write("Pages/data.pll", kProject);
   p.Page("start", HeaderRecords("start") + VideoRecords(20, 30, "gone.avi"));
   const std::string shot = (p.Dir() / "after.png").string();
-  // The play button lies at (5, height - 20) inside the element.
+  // The play button lies at (5, height - 20) inside the element. Nothing may start: the fixed
+  // wait is the time given to it.
   p.Write("script.txt", "click 30 165\nwait 200\nshot " + shot + "\ndump\n");
   RunResult r =
       RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
@@ -180,6 +181,7 @@ TEST(Video, ADamagedVideoIsReportedOnceAndThePageGoesOn) {
                       "object TLabel\n  Caption = 'TvdTextSimple'\nend\n"
                       "object After: TvdTextSimple\n  Caption = 'after'\nend\n");
   const std::string shot = (p.Dir() / "after.png").string();
+  // Nothing may start: the fixed wait is the time given to it.
   p.Write("script.txt", "click 30 165\nwait 100\nshot " + shot + "\ndump\n");
   RunResult r =
       RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
@@ -204,7 +206,9 @@ TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
           RawAvi(32, 24, 5, 30, [](int f) { return f < 28 ? 0x00FF00u : 0x0000FFu; }));
   p.Page("start", HeaderRecords("start") + VideoRecords(20, 30, "clip.avi"));
   auto file = [&](const std::string& name) { return (p.Dir() / name).string(); };
-  // After the seek, shots every 100 ms for up to five seconds: the first blue one counts.
+  // The video's pictures and its bar give no trace line to wait for: the shot while playing comes
+  // at a fixed time, long before the blue frames; after the seek, shots every 100 ms for up to
+  // five seconds poll for the blue one.
   constexpr int kSeekShots = 50;
   std::string seek_shots;
   for (int i = 0; i < kSeekShots; ++i) {

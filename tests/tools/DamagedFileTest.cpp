@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "TextFormHelpers.h"
 #include "core/exceptions.h"
 #include "core/streamformat.h"
@@ -159,7 +160,8 @@ TEST(DamagedFile, NestingIsBoundedAsTheReaderBoundsIt) {
   EXPECT_EQ(Build(deepest), nested_lists(kMaxNesting - 1));
   std::string too_deep = "object A: T\n  P = " + std::string(kMaxNesting, '(') +
                          std::string(kMaxNesting, ')') + "\nend\n";
-  EXPECT_THROW(Build(too_deep), ETextError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<ETextError>([&] { Build(too_deep); },
+                                                        "line 2: Objects nested too deeply"));
 }
 
 }  // namespace

@@ -42,10 +42,11 @@ class Pmptool : public ::testing::Test {
     Save(name, std::string(data.begin(), data.end()));
   }
 
-  // Runs pmptool with `args` (already quoted for the shell) in the test folder.
+  // Runs pmptool with `args` (already quoted for the shell) in the test folder; one that has not
+  // ended after two minutes is stopped (status 124), its standard error kept.
   RunResult Pmp(const std::string& args) const {
-    std::string cmd = "cd '" + dir_.string() + "' && '" PMPTOOL_PATH "' " + args + " >'" +
-                      Path("stdout") + "' 2>'" + Path("stderr") + "'";
+    std::string cmd = "cd '" + dir_.string() + "' && timeout -k 5 120 '" PMPTOOL_PATH "' " + args +
+                      " >'" + Path("stdout") + "' 2>'" + Path("stderr") + "'";
     RunResult r;
     int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "TextFormHelpers.h"
 
 namespace menu::textform::test {
@@ -70,7 +71,9 @@ TEST(TextErrors, BadTextNamesTheLineAndWhatIsWrong) {
 
 TEST(TextErrors, NothingIsWrittenWhenTheTextFails) {
   TMemoryStream out;
-  EXPECT_THROW(BuildObjectStreams("object A: T\nend\nobject B: U\n  X =\n", out), ETextError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<ETextError>(
+      [&] { BuildObjectStreams("object A: T\nend\nobject B: U\n  X =\n", out); },
+      "line 5: expected a value, found end of text"));
   EXPECT_EQ(out.Size(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 
+#include "Expect.h"
 #include "TextFormHelpers.h"
 #include "core/codepage.h"
 #include "core/streamformat.h"
@@ -355,7 +356,8 @@ TEST(TextForm, ExtendedValuesBeyondADoubleSurviveTextExactly) {
     ASSERT_EQ(Build(Dump(bytes)), bytes) << Dump(bytes);
   }
   // Beyond even the extended range a number is refused.
-  EXPECT_THROW(Build(OneValueText("1e5000")), ETextError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<ETextError>([&] { Build(OneValueText("1e5000")); },
+                                                        "line 2: number out of range: 1e5000"));
 }
 
 TEST(TextForm, SingleDateAndCurrencySurviveTextExactly) {

@@ -2,11 +2,12 @@
 // gives, looping or stopping after one pass; its settings, pixels and stored form.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <functional>
 
+#include "Expect.h"
 #include "PanelScene.h"
 #include "PictureFixtures.h"
+#include "Wait.h"
 #include "WidgetsEnvironment.h"
 #include "exceptions.h"
 #include "platform/vcl/Application.h"
@@ -64,18 +65,6 @@ void Load(TRxGIFAnimator& animator, const Bytes& gif) {
   animator.SetImage(&image);
 }
 
-// Pumps the event loop until `done` holds; false if it never does within a generous limit
-// (the limit only keeps a broken animator from hanging the test).
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    Application().ProcessMessagesFor(5);
-  }
-  return true;
-}
-
 struct Scene : PanelScene {
   TRxGIFAnimator* animator;
   Scene() {
@@ -127,7 +116,7 @@ TEST(RxGIFAnimator, FramesFollowInOrderEachWithItsOwnDelay) {
   });
   EXPECT_EQ(a.FrameDelay(), 20);
   a.SetAnimate(true);
-  ASSERT_TRUE(WaitFor([&] { return shown.size() >= 4; }));
+  ASSERT_TRUE(test::PumpUntil([&] { return shown.size() >= 4; }));
   a.SetAnimate(false);
   // Looping: after the last frame the first comes again. A frame without a delay stays the
   // time other viewers give it.
@@ -140,9 +129,9 @@ TEST(RxGIFAnimator, AFrameWithALongDelayStaysOnShow) {
   TRxGIFAnimator a(nullptr);
   Load(a, Strip({{kRed, 1}, {kBlue, 60000}, {kGreen, 1}}));
   a.SetAnimate(true);
-  ASSERT_TRUE(WaitFor([&] { return a.FrameIndex() == 1; }));
-  Application().ProcessMessagesFor(300);  // far less than its ten minutes
-  EXPECT_EQ(a.FrameIndex(), 1);
+  ASSERT_TRUE(test::PumpUntil([&] { return a.FrameIndex() == 1; }));
+  // Still on show a while later (far less than its ten minutes): the time is what is checked.
+  EXPECT_TRUE(test::PumpHoldsFor([&] { return a.FrameIndex() == 1; }, 300));
   EXPECT_TRUE(a.Animate());
 }
 
@@ -156,17 +145,17 @@ TEST(RxGIFAnimator, WithoutLoopItStopsOnTheLastFrameAndStartsOverWhenAskedAgain)
   a.OnStart = TNotifyEvent([&](TPersistent*) { ++starts; });
   a.OnStop = TNotifyEvent([&](TPersistent*) { ++stops; });
   a.SetAnimate(true);
-  ASSERT_TRUE(WaitFor([&] { return !a.Animate(); }));
+  ASSERT_TRUE(test::PumpUntil([&] { return !a.Animate(); }));
   EXPECT_EQ(shown, (std::vector<int>{1, 2}));
   EXPECT_EQ(a.FrameIndex(), 2);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(stops, 1);
-  Application().ProcessMessagesFor(50);
-  EXPECT_EQ(a.FrameIndex(), 2);  // nothing more comes
+  // Nothing more comes for a while: the time is what is checked.
+  EXPECT_TRUE(test::PumpHoldsFor([&] { return a.FrameIndex() == 2; }, 50));
 
   shown.clear();
   a.SetAnimate(true);
-  ASSERT_TRUE(WaitFor([&] { return !a.Animate(); }));
+  ASSERT_TRUE(test::PumpUntil([&] { return !a.Animate(); }));
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
 }
 
@@ -176,12 +165,12 @@ TEST(RxGIFAnimator, ASingleFrameNeverAdvances) {
   int changes = 0;
   a.OnFrameChanged = TNotifyEvent([&](TPersistent*) { ++changes; });
   a.SetAnimate(true);
-  Application().ProcessMessagesFor(50);
-  EXPECT_EQ(changes, 0);
+  // No change for a while: the time is what is checked.
+  EXPECT_TRUE(test::PumpHoldsFor([&] { return changes == 0; }, 50));
   EXPECT_TRUE(a.Animate());
   // A second frame arriving later starts the animation that was asked for.
   Load(a, Strip({{kRed, 1}, {kBlue, 1}}));
-  EXPECT_TRUE(WaitFor([&] { return changes > 0; }));
+  EXPECT_TRUE(test::PumpUntil([&] { return changes > 0; }));
 }
 
 TEST(RxGIFAnimator, FrameIndexIgnoresValuesOutsideTheFrames) {
@@ -231,7 +220,7 @@ TEST(RxGIFAnimator, EachFrameShowsTheScreenAsItsDisposalLeavesIt) {
     if (seen.size() < 4) look();
   });
   s.animator->SetAnimate(true);
-  ASSERT_TRUE(WaitFor([&] { return seen.size() >= 4; }));
+  ASSERT_TRUE(test::PumpUntil([&] { return seen.size() >= 4; }));
   s.animator->SetAnimate(false);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(seen[i].topLeft, expected[i].topLeft) << "frame " << i;
@@ -346,13 +335,17 @@ TEST(RxGIFAnimator, ImageDataIsReadWithOrWithoutItsSizeAndDamagedDataFails) {
   {
     TRxGIFAnimator a(nullptr);
     Bytes cut(gif.begin(), gif.begin() + 20);
-    EXPECT_THROW(ReadRecord(AnimatorRecord(pictures::SizePrefixed(cut)), a), Exception);
+    EXPECT_TRUE(menu::test::ThrowsWithMessage<Exception>(
+        [&] { ReadRecord(AnimatorRecord(pictures::SizePrefixed(cut)), a); },
+        "Error reading Gif1.Image.Data: GIF image is not valid"));
     EXPECT_TRUE(a.Image()->Empty());
   }
   {
     TRxGIFAnimator a(nullptr);  // a size far beyond the block
     Bytes huge = {0xFF, 0xFF, 0xFF, 0x7F, 'x'};
-    EXPECT_THROW(ReadRecord(AnimatorRecord(huge), a), Exception);
+    EXPECT_TRUE(menu::test::ThrowsWithMessage<Exception>(
+        [&] { ReadRecord(AnimatorRecord(huge), a); },
+        "Error reading Gif1.Image.Data: GIF image is not valid"));
     EXPECT_TRUE(a.Image()->Empty());
   }
 }
@@ -363,11 +356,11 @@ TEST(RxGIFAnimator, AnAnimationSwitchedOnBeforeItsRecordIsReadRunsOnceTheImageIs
   a.SetAnimate(true);  // as a page loader does
   ReadRecord(AnimatorRecord(pictures::SizePrefixed(gif)), a);
   EXPECT_TRUE(a.Animate());
-  EXPECT_TRUE(WaitFor([&] { return a.FrameIndex() == 1; }));
+  EXPECT_TRUE(test::PumpUntil([&] { return a.FrameIndex() == 1; }));
 
   TRxGIFAnimator stored(nullptr);  // a stored Animate works alike
   ReadRecord(AnimatorRecord(pictures::SizePrefixed(gif), 1), stored);
-  EXPECT_TRUE(WaitFor([&] { return stored.FrameIndex() == 1; }));
+  EXPECT_TRUE(test::PumpUntil([&] { return stored.FrameIndex() == 1; }));
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // press through the window masks, and the stored form.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "Expect.h"
 #include "PanelScene.h"
+#include "Wait.h"
 #include "WidgetsEnvironment.h"
 #include "classregistry.h"
 #include "exceptions.h"
@@ -201,18 +201,11 @@ TEST(fcShapeBtn, AFocusedButtonShowsTheFocusInset) {
   second->SetParent(scene.panel);
   scene.form.Show();
   scene.form.Handle()->activateWindow();
-  auto until = [](const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-  };
-  ASSERT_TRUE(until([&] { return scene.form.Handle()->isActiveWindow(); }));
+
+  ASSERT_TRUE(test::PumpUntil([&] { return scene.form.Handle()->isActiveWindow(); }));
   EXPECT_EQ(At(first->FaceImage(), 20, 0), Rgb(clBtnHighlight));  // at rest: no inset
   first->SetFocus();
-  ASSERT_TRUE(until([&] { return first->Focused(); }));
+  ASSERT_TRUE(test::PumpUntil([&] { return first->Focused(); }));
   QImage face = first->FaceImage();
   EXPECT_EQ(At(face, 20, 0), Rgb(clRed));           // the focus frame
   EXPECT_EQ(At(face, 20, 1), Rgb(clBtnHighlight));  // the edges, one pixel further in
@@ -221,7 +214,7 @@ TEST(fcShapeBtn, AFocusedButtonShowsTheFocusInset) {
   EXPECT_EQ(At(face, 20, 18), Rgb(clBlack));
   EXPECT_EQ(PixelAt(scene.Grab(), 30, 10), clRed);  // and on screen
   second->SetFocus();
-  ASSERT_TRUE(until([&] { return second->Focused(); }));
+  ASSERT_TRUE(test::PumpUntil([&] { return second->Focused(); }));
   EXPECT_EQ(At(first->FaceImage(), 20, 0), Rgb(clBtnHighlight));
   EXPECT_EQ(PixelAt(scene.Grab(), 30, 10), ColorToRGB(clBtnHighlight));
 }
@@ -372,7 +365,10 @@ TEST(fcShapeBtn, ACustomListWithTooManyPointsIsMalformedAndDrawsAsARectangle) {
 
   Application().ClearMessageLog();
   b->PointList()->SetLines(zigzag(20000));
-  EXPECT_THROW(b->ShapePoints(), Exception);
+  EXPECT_TRUE(
+      menu::test::ThrowsWithMessage<Exception>([&] { b->ShapePoints(); },
+                                               "Invalid Custom Points Format.  X and Y Coordinates "
+                                               "must be separated by a comma and space."));
   EXPECT_EQ(b->EffectiveShape(), Shape::bsRect);
   EXPECT_TRUE(b->HitTest(99, 0));
   QImage face = b->FaceImage();

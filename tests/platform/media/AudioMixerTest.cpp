@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "MediaFixtures.h"
 #include "platform/media/AudioMixer.h"
@@ -39,7 +41,8 @@ TEST(AudioMixer, WithoutADeviceVoicesAdvanceSilentlyAtTheSoundCardsPace) {
   mixer.Attach(voice);
   EXPECT_EQ(mixer.CurrentOutput(), AudioMixer::Output::Silent);
   ASSERT_TRUE(WaitUntil([&] { return voice->rendered >= kMixRate / 10; }));
-  SleepMs(50);
+  // Rendering goes on for a while: its pace against the clock is what is checked.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::int64_t rendered = voice->rendered;
   // Never faster than real time.
   EXPECT_LE(rendered, MostFramesIn(Clock::now() - start));
@@ -68,7 +71,9 @@ TEST(AudioMixer, TheDummyDriversOneDeviceTakenMeansSilentPacing) {
     if (taken != 0) {
       // Once the device is free and nothing else sounds, a new sound gets it.
       SDL_CloseAudioDevice(taken);
-      SleepMs(1100);
+      // The mixer tries the device again only after a second without one: that is the
+      // behaviour, so the wait is its length.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
       mixer.Wake();
       EXPECT_EQ(mixer.CurrentOutput(), AudioMixer::Output::Device);
       const std::int64_t before = voice->rendered;

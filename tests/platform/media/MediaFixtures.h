@@ -1,19 +1,17 @@
 #pragma once
-// Media made at test time: sound files written with libsndfile, MIDI files put together byte
-// by byte, and a scratch folder for them.
+// Media made at test time: MIDI files put together byte by byte, and a scratch folder for
+// them; WAV files come from Wav.h.
 
-#include <sndfile.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "Wait.h"
+#include "Wav.h"
 
 namespace menu::mediatest {
 
@@ -44,24 +42,6 @@ inline void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
-}
-
-// A 16-bit PCM WAV file of a 440 Hz tone.
-inline void WriteWav(const std::string& path, int rate, int channels, int ms) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) throw std::runtime_error(sf_strerror(nullptr));
-  const std::int64_t frames = static_cast<std::int64_t>(rate) * ms / 1000;
-  std::vector<float> samples(static_cast<std::size_t>(frames * channels));
-  for (std::int64_t i = 0; i < frames; ++i) {
-    const float v = 0.3f * static_cast<float>(std::sin(2 * 3.14159265 * 440 * i / rate));
-    for (int c = 0; c < channels; ++c) samples[static_cast<std::size_t>(i * channels + c)] = v;
-  }
-  sf_writef_float(file, samples.data(), frames);
-  sf_close(file);
 }
 
 // Standard MIDI files.
@@ -144,16 +124,10 @@ inline Bytes Rmid(const Bytes& smf) {
   return out;
 }
 
-// Polls `done` until it answers true or `seconds` have passed; answers its last answer.
-inline bool WaitUntil(const std::function<bool()>& done, double seconds = 20) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waiting (Wait.h) and WAV files (Wav.h) come from the test support library.
+using test::HoldsFor;
+using test::WaitUntil;
+using test::WavSound;
+using test::WriteWav;
 
 }  // namespace menu::mediatest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Expect.h"
 #include "MediaFixtures.h"
 #include "WidgetsEnvironment.h"
 #include "classregistry.h"
@@ -20,9 +21,9 @@ class MediaPlayerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new ScratchDir("player");
-    WriteWav(dir_->File("tone.wav"), 44100, 1, 400);
-    WriteWav(dir_->File("stereo22.wav"), 22050, 2, 300);
-    WriteWav(dir_->File("UPPER.WAV"), 8000, 1, 250);
+    WriteWav(dir_->File("tone.wav"), 400, 44100, 1, WavSound::kTone);
+    WriteWav(dir_->File("stereo22.wav"), 300, 22050, 2, WavSound::kTone);
+    WriteWav(dir_->File("UPPER.WAV"), 250, 8000, 1, WavSound::kTone);
     WriteBytes(dir_->File("song.mid"), OneSecondSong());
     WriteBytes(dir_->File("SONG2.MID"),
                Smf(0, 480,
@@ -105,8 +106,8 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndPauseAgainResumes) {
     player->Pause();
     EXPECT_EQ(player->Mode(), mpPaused);
     const std::int32_t held = player->Position();
-    SleepMs(60);
-    EXPECT_EQ(player->Position(), held);
+    // Held for a while: the time is what is checked.
+    EXPECT_TRUE(HoldsFor([&] { return player->Position() == held; }, 60));
     EXPECT_LT(held, player->Length());
     player->Pause();  // resumes
     EXPECT_EQ(player->Mode(), mpPlaying);
@@ -127,8 +128,7 @@ TEST_F(MediaPlayerTest, SeekingStopsAndPlayGoesOnFromThere) {
     player->SetPosition(200);
     EXPECT_EQ(player->Mode(), mpStopped);
     EXPECT_EQ(player->Position(), 200);
-    SleepMs(30);
-    EXPECT_EQ(player->Position(), 200);
+    EXPECT_TRUE(HoldsFor([&] { return player->Position() == 200; }, 30));
     player->Play();
     ASSERT_TRUE(WaitUntil([&] { return player->Position() > 200; }));
     ASSERT_TRUE(WaitUntil([&] { return player->Mode() == mpStopped; }));
@@ -148,8 +148,7 @@ TEST_F(MediaPlayerTest, StopKeepsThePosition) {
   player->Stop();
   EXPECT_EQ(player->Mode(), mpStopped);
   const std::int32_t at = player->Position();
-  SleepMs(30);
-  EXPECT_EQ(player->Position(), at);
+  EXPECT_TRUE(HoldsFor([&] { return player->Position() == at; }, 30));
   player->Play();
   ASSERT_TRUE(WaitUntil([&] { return player->Position() > at; }));
 }
@@ -239,7 +238,9 @@ TEST_F(MediaPlayerTest, AChosenDeviceTypeOverridesTheExtension) {
                              std::filesystem::copy_options::overwrite_existing);
   TMediaPlayer player(nullptr);
   player.SetFileName(Stored("tone.snd"));
-  EXPECT_THROW(player.Open(), EMCIDeviceError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EMCIDeviceError>(
+      [&] { player.Open(); },
+      "No media device plays files of the type of \"" + Stored("tone.snd") + "\""));
   player.SetDeviceType(dtWaveAudio);
   player.Open();
   EXPECT_EQ(player.Length(), 400);
@@ -248,7 +249,8 @@ TEST_F(MediaPlayerTest, AChosenDeviceTypeOverridesTheExtension) {
 TEST_F(MediaPlayerTest, AFailedOpenClosesTheDeviceOpenBefore) {
   auto player = Opened("tone.wav");
   player->SetFileName(Stored("missing.wav"));
-  EXPECT_THROW(player->Open(), EMCIDeviceError);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EMCIDeviceError>(
+      [&] { player->Open(); }, "The media file \"" + Stored("missing.wav") + "\" cannot be found"));
   EXPECT_EQ(player->Mode(), mpNotReady);
 }
 

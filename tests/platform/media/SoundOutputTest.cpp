@@ -58,7 +58,7 @@ TEST_F(SoundOutputTest, WaveSoundsReachBothSidesAtTheirLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
     const std::string path = dir.File("tone.wav");
-    WriteWav(path, c.rate, c.channels, 150);  // a 440 Hz tone at 0.3
+    WriteWav(path, 150, c.rate, c.channels, WavSound::kTone);  // a 440 Hz tone at 0.3
     auto device = OpenWaveDevice(path, out.mixer);
     out.Reset();
     device->Play();
@@ -70,22 +70,20 @@ TEST_F(SoundOutputTest, WaveSoundsReachBothSidesAtTheirLevel) {
 
 TEST_F(SoundOutputTest, StoppedAndPausedSoundsAreSilent) {
   const std::string path = dir.File("long.wav");
-  WriteWav(path, 44100, 1, 3000);
+  WriteWav(path, 3000, 44100, 1, WavSound::kTone);
   auto device = OpenWaveDevice(path, out.mixer);
-  SleepMs(40);
-  EXPECT_EQ(out.sounding_passes.load(), 0);  // open, not playing
+  // Silence for a while is the behaviour checked: open, not playing.
+  EXPECT_TRUE(HoldsFor([&] { return out.sounding_passes == 0; }, 40));
   device->Play();
   ASSERT_TRUE(WaitUntil([&] { return out.sounding_passes > 2; }));
   device->Pause();
   out.Reset();
-  SleepMs(40);
-  EXPECT_EQ(out.sounding_passes.load(), 0);
+  EXPECT_TRUE(HoldsFor([&] { return out.sounding_passes == 0; }, 40));
   device->Resume();
   ASSERT_TRUE(WaitUntil([&] { return out.sounding_passes > 2; }));
   device->Stop();
   out.Reset();
-  SleepMs(40);
-  EXPECT_EQ(out.sounding_passes.load(), 0);
+  EXPECT_TRUE(HoldsFor([&] { return out.sounding_passes == 0; }, 40));
 }
 
 TEST_F(SoundOutputTest, MidiSongsSoundAndStopSharply) {
@@ -97,19 +95,17 @@ TEST_F(SoundOutputTest, MidiSongsSoundAndStopSharply) {
   // A seek while sounding cuts the notes and the song goes on from there.
   device->Seek(500);
   out.Reset();
-  SleepMs(40);
-  EXPECT_EQ(out.sounding_passes.load(), 0);
+  EXPECT_TRUE(HoldsFor([&] { return out.sounding_passes == 0; }, 40));
   device->Play();
   ASSERT_TRUE(WaitUntil([&] { return out.peak_left > 0.01f; }));
   device->Stop();
   out.Reset();
-  SleepMs(40);
-  EXPECT_EQ(out.sounding_passes.load(), 0);
+  EXPECT_TRUE(HoldsFor([&] { return out.sounding_passes == 0; }, 40));
 }
 
 TEST_F(SoundOutputTest, SoundsPlayingTogetherAreAddedUp) {
   const std::string path = dir.File("tone.wav");
-  WriteWav(path, 44100, 2, 2000);
+  WriteWav(path, 2000, 44100, 2, WavSound::kTone);
   auto first = OpenWaveDevice(path, out.mixer);
   auto second = OpenWaveDevice(path, out.mixer);
   first->Play();

@@ -50,16 +50,6 @@ class VideoPlayerTest : public ::testing::Test {
     return player;
   }
 
-  // Waits while the user-interface thread shows pictures.
-  static bool Pump(const std::function<bool()>& done, double seconds = 20) {
-    return WaitUntil(
-        [&] {
-          QApplication::processEvents();
-          return done();
-        },
-        seconds);
-  }
-
   static ScratchDir* dir_;
 };
 ScratchDir* VideoPlayerTest::dir_ = nullptr;
@@ -96,7 +86,7 @@ TEST_F(VideoPlayerTest, OpenReportsTheLengthInFramesAndInMilliseconds) {
 }
 
 TEST_F(VideoPlayerTest, SoundsStayInMillisecondsAndRefuseFrames) {
-  WriteWav(dir_->File("tone.wav"), 44100, 1, 300);
+  WriteWav(dir_->File("tone.wav"), 300, 44100, 1, WavSound::kTone);
   auto player = Opened("tone.wav");
   EXPECT_EQ(player->TimeFormat(), tfMilliseconds);
   player->SetTimeFormat(tfFrames);
@@ -134,8 +124,8 @@ TEST_F(VideoPlayerTest, PauseHoldsThePositionAndPauseAgainResumes) {
   player->Pause();
   EXPECT_EQ(player->Mode(), mpPaused);
   const std::int32_t held = player->Position();
-  SleepMs(150);
-  EXPECT_EQ(player->Position(), held);
+  // Held for a while: the time is what is checked.
+  EXPECT_TRUE(HoldsFor([&] { return player->Position() == held; }, 150));
   player->Pause();
   EXPECT_EQ(player->Mode(), mpPlaying);
   ASSERT_TRUE(WaitUntil([&] { return player->Position() > held; }));
@@ -147,8 +137,7 @@ TEST_F(VideoPlayerTest, SeekingStopsAtTheFrameAndPlayGoesOnFromThere) {
   player->SetPosition(12);
   EXPECT_EQ(player->Mode(), mpStopped);
   EXPECT_EQ(player->Position(), 12);
-  SleepMs(150);
-  EXPECT_EQ(player->Position(), 12);
+  EXPECT_TRUE(HoldsFor([&] { return player->Position() == 12; }, 150));
   player->Play();
   ASSERT_TRUE(WaitUntil([&] { return player->Position() > 12; }));
   player->SetPosition(-4);
@@ -174,30 +163,28 @@ TEST_F(VideoPlayerTest, PicturesAreShownInTheDisplayRectangleOnceThePlayStarts) 
   for (const char* file : {"clip.avi", "clip.mp4"}) {
     SCOPED_TRACE(file);
     auto player = Opened(file, display, Bounds(20, 10, 100, 80));
-    // Before the first play the display shows its own painting.
-    Pump([] { return false; }, 0.1);
-    EXPECT_EQ(Shown(*display, 60, 50), 0xC0C0C0u);
+    // Before the first play the display shows its own painting, and goes on showing it.
+    EXPECT_TRUE(test::PumpHoldsFor([&] { return Shown(*display, 60, 50) == 0xC0C0C0u; }, 100));
     player->Play();
-    ASSERT_TRUE(Pump([&] { return Near(Shown(*display, 60, 50), kRed); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return Near(Shown(*display, 60, 50), kRed); }));
     EXPECT_EQ(Shown(*display, 150, 50), 0xC0C0C0u);  // outside the rectangle
     EXPECT_EQ(Shown(*display, 10, 50), 0xC0C0C0u);
     EXPECT_TRUE(Near(Shown(*display, 20, 10), kRed));  // its corners
     EXPECT_TRUE(Near(Shown(*display, 119, 89), kRed));
-    ASSERT_TRUE(Pump([&] { return Near(Shown(*display, 60, 50), kGreen); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return Near(Shown(*display, 60, 50), kGreen); }));
     // A paused video shows the picture of the frame it seeks to.
     player->Pause();
     player->SetPosition(11);  // blue
-    ASSERT_TRUE(Pump([&] { return Near(Shown(*display, 60, 50), kBlue); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return Near(Shown(*display, 60, 50), kBlue); }));
     player->SetPosition(17);  // white
-    ASSERT_TRUE(Pump([&] { return Near(Shown(*display, 60, 50), kWhite); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return Near(Shown(*display, 60, 50), kWhite); }));
     // A new rectangle moves the pictures.
     player->SetDisplayRect(Bounds(100, 60, 50, 40));
-    Pump([] { return false; }, 0.1);
-    EXPECT_TRUE(Near(Shown(*display, 120, 80), kWhite));
+    ASSERT_TRUE(test::PumpUntil([&] { return Near(Shown(*display, 120, 80), kWhite); }));
     EXPECT_EQ(Shown(*display, 30, 20), 0xC0C0C0u);
     player->Close();
-    Pump([] { return false; }, 0.05);
-    EXPECT_EQ(Shown(*display, 120, 80), 0xC0C0C0u);  // closing takes the pictures away
+    // Closing takes the pictures away.
+    EXPECT_TRUE(test::PumpUntil([&] { return Shown(*display, 120, 80) == 0xC0C0C0u; }));
   }
 }
 
@@ -207,11 +194,11 @@ TEST_F(VideoPlayerTest, TheDisplayMayGoFirst) {
   display->HandleNeeded();
   auto player = Opened("clip.avi", display);
   player->Play();
-  Pump([] { return false; }, 0.1);
+  ASSERT_TRUE(test::PumpUntil([&] { return player->Position() >= 1; }));
   delete display;
   EXPECT_EQ(player->Display(), nullptr);
-  Pump([] { return false; }, 0.1);
-  EXPECT_EQ(player->Mode(), mpPlaying);
+  // It goes on playing, without a display, for a while: the time is what is checked.
+  EXPECT_TRUE(test::PumpHoldsFor([&] { return player->Mode() == mpPlaying; }, 100));
 }
 
 TEST_F(VideoPlayerTest, FilesThatAreNoVideosRaiseAClearError) {
@@ -240,8 +227,7 @@ TEST_F(VideoPlayerTest, TheVideosSoundGoesThroughTheMixerOnlyWhilePlaying) {
   MediaOpenRequest request;
   request.path = dir_->File("clip.avi");
   auto device = media::OpenVideoDevice(request, mixer);
-  SleepMs(100);
-  EXPECT_EQ(peak, 0.0f);  // stopped: silent
+  EXPECT_TRUE(HoldsFor([&] { return peak == 0.0f; }, 100));  // stopped: silent
   device->Play();
   ASSERT_TRUE(WaitUntil([&] { return peak > 0.3f; }));
   device->Pause();
@@ -249,11 +235,9 @@ TEST_F(VideoPlayerTest, TheVideosSoundGoesThroughTheMixerOnlyWhilePlaying) {
   // comes, and silence it stays.
   ASSERT_TRUE(WaitUntil([&] {
     peak = 0;
-    SleepMs(60);
-    return peak == 0.0f;
+    return HoldsFor([&] { return peak == 0.0f; }, 60);
   }));
-  SleepMs(100);
-  EXPECT_EQ(peak, 0.0f);
+  EXPECT_TRUE(HoldsFor([&] { return peak == 0.0f; }, 100));
   mixer.SetMonitor(nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "platform/system/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +237,9 @@ TEST_F(IniFileOnDisk, UnwritableTargetRaisesAndUnreadableFileIsNeverOverwritten)
   std::filesystem::create_directories(dir_ / "folder.ini");
   TIniFile folder(dir_ / "folder.ini");
   EXPECT_EQ(folder.ReadInteger("S", "K", 5), 5);
-  EXPECT_THROW(folder.WriteInteger("S", "K", 1), EIniFileException);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EIniFileException>(
+      [&] { folder.WriteInteger("S", "K", 1); },
+      "Unable to write to " + (dir_ / "folder.ini").string()));
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder.ini"));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/vcl/GuiEnvironment.h"
+#include "GuiEnvironment.h"
 
 namespace menu {
 namespace {

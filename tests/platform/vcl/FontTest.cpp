@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <limits>
 
+#include "GuiEnvironment.h"
 #include "core/codepage.h"
-#include "tests/platform/vcl/GuiEnvironment.h"
 
 namespace menu {
 namespace {

@@ -2,27 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <stdexcept>
 
 #include "GuiEnvironment.h"
+#include "Wait.h"
 
 namespace menu {
 namespace {
 
-// Runs the event loop until `done` answers true or `ms` milliseconds have passed.
-template <typename Done>
-bool PumpUntil(Done done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-void Pump(int ms) {
-  PumpUntil([] { return false; }, ms);
-}
+using test::PumpHoldsFor;
+using test::PumpUntil;
 
 TEST(TimerTest, PublishesEnabledIntervalAndOnTimerWithTheirDefaults) {
   const ClassInfo& info = TTimer::StaticClassInfo();
@@ -68,8 +57,8 @@ TEST(TimerTest, DisabledOrZeroIntervalDoesNotTick) {
     timer.SetInterval(c.interval);
     timer.SetEnabled(c.enabled);
     EXPECT_FALSE(timer.Running());
-    Pump(50);
-    EXPECT_EQ(ticks, 0);
+    // No tick for a while: the time is what is checked.
+    EXPECT_TRUE(PumpHoldsFor([&] { return ticks == 0; }, 50));
   }
 }
 
@@ -82,8 +71,7 @@ TEST(TimerTest, SwitchingOffInsideTheHandlerStopsFurtherTicks) {
   });
   timer.SetInterval(2);
   EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }));
-  Pump(30);
-  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(PumpHoldsFor([&] { return ticks == 1; }, 30));  // and no more for a while
   EXPECT_FALSE(timer.Running());
 }
 

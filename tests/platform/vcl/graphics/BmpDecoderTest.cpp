@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "platform/vcl/graphics/BmpDecoder.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +170,13 @@ TEST(BmpDecoder, WrongHeadersAreRejected) {
       EXPECT_EQ(e.what(), c.message) << c.what;
     }
   }
-  EXPECT_THROW(Decode({'B', 'M'}), EInvalidGraphic);
-  EXPECT_THROW(Decode({}), EInvalidGraphic);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidGraphic>(
+      [&] {
+        Decode({'B', 'M'});
+      },
+      "Bitmap image is not valid"));
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidGraphic>([&] { Decode({}); },
+                                                             "Bitmap image is not valid"));
   // The last row may lack its padding.
   BmpSpec unpadded{.width = 1, .height = 2, .bpp = 24, .pixels = {0, 0, 255, 0, 255, 0, 0}};
   ExpectPixels(Decode(MakeBmp(unpadded)), {"b", "r"}, kColours);

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "platform/vcl/graphics/GraphicDecoder.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +92,12 @@ TEST(Bitmap24, RowsAreBlueGreenRedBytesPaddedToFour) {
   } catch (const EInvalidGraphicOperation& e) {
     EXPECT_STREQ(e.what(), "Scan line index out of range");
   }
-  EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidGraphicOperation>(
+      [&] { b.ScanLine(-1); }, "Scan line index out of range"));
   b.SetSize(0, 4);
   EXPECT_TRUE(b.Empty());
-  EXPECT_THROW(b.SetSize(100000, 100000), EInvalidGraphic);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidGraphic>(
+      [&] { b.SetSize(100000, 100000); }, "Picture is too large (100000 x 100000)"));
 }
 
 TEST(Bitmap24, CanvasDrawsOnItAndPicturesCopyIn) {

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "platform/vcl/graphics/IcoDecoder.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,11 @@ TEST(IcoDecoder, ABadImageIsSkippedAndAnIconWithoutGoodOnesIsAnError) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_STREQ(e.what(), "Icon image is not valid");
   }
-  EXPECT_THROW(IcoDecoder().Decode(Bytes{0, 0, 1, 0, 0, 0}), EInvalidGraphic);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidGraphic>(
+      [&] {
+        IcoDecoder().Decode(Bytes{0, 0, 1, 0, 0, 0});
+      },
+      "Icon image is not valid"));
 }
 
 TEST(IcoDecoder, DamagedFilesFailCleanly) {

@@ -1,12 +1,13 @@
 // Metafiles played onto pictures: the shapes, text and bitmaps of both kinds at known places,
 // the picture sizes their headers give, and damaged files refused with a clear message.
+#include "Expect.h"
 #include "platform/vcl/graphics/MetafileDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "tests/platform/vcl/GuiEnvironment.h"
+#include "GuiEnvironment.h"
 #include "tests/platform/vcl/graphics/MetafileBuilder.h"
 
 namespace menu {
@@ -414,7 +415,8 @@ TEST(MetafileWork, EndlessFullSizeFillsStopWithAnError) {
   Emf e;
   e.Select(0x80000004);
   for (int i = 0; i < 200; ++i) e.Rectangle(0, 0, 8000, 4000);
-  EXPECT_THROW(MetafileDecoder().Decode(e.File(211666, 105833)), EInvalidGraphic);
+  EXPECT_TRUE(menu::test::ThrowsWithMessage<EInvalidGraphic>(
+      [&] { MetafileDecoder().Decode(e.File(211666, 105833)); }, "Metafile is not valid"));
 }
 
 // Figures far outside the picture, huge pens and fonts cost no more than the picture shows.

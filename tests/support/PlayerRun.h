@@ -1,26 +1,21 @@
 #pragma once
-// Running the real player program headless on a project made for the test.
+// Running the real player program headless on a project made for the test. The test program
+// defines PLAYER_BIN, PMPTOOL_BIN and MPEGDLL_PATH.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
-#include <vector>
+
+#include "Program.h"
 
 namespace menu::test {
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;  // standard output
-  std::vector<std::string> lines;
-  std::string err;  // standard error
-};
+using RunResult = ProgramRun;
 
 // A throw-away project folder with Pages/.
 class Project {
@@ -64,34 +59,23 @@ inline std::string HeaderRecords(const std::string& page, bool gradient = true,
          (music.empty() ? "" : "  Caption = '" + music + "'\n") + "end\nobject PIm: TImage\nend\n";
 }
 
-// Runs the player program with `args` and `env` (assignments put before the command) and
-// collects what it writes. A player that has not ended after two minutes is stopped (exit
-// code 124, its standard error kept), so a hang fails its test instead of the whole run.
-inline RunResult RunPlayerWith(const std::string& env, const std::string& args) {
-  static int serial = 0;
-  const auto err_file =
-      std::filesystem::temp_directory_path() /
-      ("menu_player_err_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-  std::string cmd =
-      env + " timeout -k 5 120 " + PLAYER_BIN + " " + args + " 2>'" + err_file.string() + "'";
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) r.out += buf;
-  int status = ::pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::size_t start = 0;
-  while (start < r.out.size()) {
-    std::size_t end = r.out.find('\n', start);
-    if (end == std::string::npos) end = r.out.size();
-    r.lines.push_back(r.out.substr(start, end - start));
-    start = end + 1;
+// Binary property data as the text form writes it: two hex digits a byte.
+template <typename Bytes>
+std::string HexData(const Bytes& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (auto b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
   }
-  std::ifstream in(err_file, std::ios::binary);
-  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::filesystem::remove(err_file);
-  return r;
+  return out;
+}
+
+// Runs the player program with `args` and `env` (assignments put before the command); one that
+// has not ended after two minutes is stopped and fails the test with its standard error.
+inline RunResult RunPlayerWith(const std::string& env, const std::string& args) {
+  return RunProgram(env, std::string(PLAYER_BIN) + " " + args);
 }
 
 // Runs the player headless with `args`; the screen is 1024 x 768.
