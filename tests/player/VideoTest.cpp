@@ -206,18 +206,23 @@ TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
           RawAvi(32, 24, 5, 30, [](int f) { return f < 28 ? 0x00FF00u : 0x0000FFu; }));
   p.Page("start", HeaderRecords("start") + VideoRecords(20, 30, "clip.avi"));
   auto file = [&](const std::string& name) { return (p.Dir() / name).string(); };
-  // The video's pictures and its bar give no trace line to wait for: the shot while playing comes
-  // at a fixed time, long before the blue frames; after the seek, shots every 100 ms for up to
-  // five seconds poll for the blue one.
+  // The video's pictures and its bar give no trace line to wait for: after the play click,
+  // shots and dumps every 100 ms for up to three seconds poll for the playing picture (long
+  // before the blue frames); after the seek, shots every 100 ms for up to five seconds poll
+  // for the blue one.
+  constexpr int kPlayPolls = 30;
   constexpr int kSeekShots = 50;
+  std::string play_polls;
+  for (int i = 0; i < kPlayPolls; ++i) {
+    play_polls += "wait 100\nshot " + file("playing" + std::to_string(i) + ".png") + "\ndump\n";
+  }
   std::string seek_shots;
   for (int i = 0; i < kSeekShots; ++i) {
     seek_shots += "wait 100\nshot " + file("sought" + std::to_string(i) + ".png") + "\n";
   }
   // The play button lies at (5, height - 20) inside the element, the bar at (26, height - 20).
-  p.Write("script.txt", "shot " + file("before.png") + "\ndump\nclick 30 165\nwait 400\nshot " +
-                            file("playing.png") + "\ndump\nclick 30 165\nwait 100\ndump\n" +
-                            "click 211 168\n" + seek_shots + "dump\n");
+  p.Write("script.txt", "shot " + file("before.png") + "\ndump\nclick 30 165\n" + play_polls +
+                            "click 30 165\ndump\nclick 211 168\n" + seek_shots + "dump\n");
   RunResult r = RunPlayer("--trace --script " + file("script.txt") + " " + p.Dir().string());
   ASSERT_EQ(r.exit_code, 0) << r.out;
   for (const auto& line : r.lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
@@ -225,7 +230,7 @@ TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
   for (const auto& line : r.lines) {
     if (line.find("\"class\":\"TvdPlayerVideo\"") != std::string::npos) dumps.push_back(line);
   }
-  ASSERT_EQ(dumps.size(), 4u) << r.out;
+  ASSERT_EQ(dumps.size(), kPlayPolls + 3u) << r.out;
   // Opened, covered, the bar counting the 30 frames.
   EXPECT_EQ(Field(dumps[0], "open"), "true");
   EXPECT_EQ(Field(dumps[0], "covered"), "true");
@@ -233,18 +238,22 @@ TEST(Video, ThePlayButtonStartsAndPausesARealVideo) {
   EXPECT_EQ(Field(dumps[0], "playing"), "false");
   QImage before(QString::fromStdString(file("before.png")));
   EXPECT_EQ(Rgb(before, 120, 90), 0u);
-  // Playing: the cover is gone and the pictures show; the bar follows.
-  EXPECT_EQ(Field(dumps[1], "playing"), "true");
-  EXPECT_EQ(Field(dumps[1], "covered"), "false");
-  EXPECT_GT(std::stoi(Field(dumps[1], "bar")), 0);
-  QImage playing(QString::fromStdString(file("playing.png")));
-  EXPECT_EQ(Rgb(playing, 120, 90), 0x00FF00u);
-  EXPECT_EQ(Rgb(playing, 25, 35), 0x00FF00u);  // the area's corners
-  EXPECT_EQ(Rgb(playing, 214, 154), 0x00FF00u);
+  // Playing: the cover goes and the pictures show over the whole area; the bar follows.
+  bool shown = false;
+  for (int i = 0; i < kPlayPolls && !shown; ++i) {
+    const std::string& dump = dumps[1 + i];
+    EXPECT_EQ(Field(dump, "playing"), "true") << dump;
+    QImage playing(QString::fromStdString(file("playing" + std::to_string(i) + ".png")));
+    shown = Field(dump, "covered") == "false" && std::stoi(Field(dump, "bar")) > 0 &&
+            Rgb(playing, 120, 90) == 0x00FF00u && Rgb(playing, 25, 35) == 0x00FF00u &&
+            Rgb(playing, 214, 154) == 0x00FF00u;  // the middle and the area's corners
+  }
+  EXPECT_TRUE(shown) << "no shot while playing showed the green pictures with the bar moving";
+  const std::size_t paused = 1 + kPlayPolls;
   // The second click pauses.
-  EXPECT_EQ(Field(dumps[2], "playing"), "false");
+  EXPECT_EQ(Field(dumps[paused], "playing"), "false");
   // A press near the end of the bar (169 wide, 30 frames) seeks there: x 165 is frame 29.
-  EXPECT_EQ(Field(dumps[3], "bar"), "29");
+  EXPECT_EQ(Field(dumps[paused + 1], "bar"), "29");
   bool blue = false;
   for (int i = 0; i < kSeekShots && !blue; ++i) {
     QImage sought(QString::fromStdString(file("sought" + std::to_string(i) + ".png")));
