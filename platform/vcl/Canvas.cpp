@@ -347,8 +347,8 @@ QBrush TCanvas::FillBrush() const {
 }
 
 TRect TCanvas::ReachableRect() const {
-  if (!painter_) return {};
-  const QPaintDevice* device = painter_->device();
+  const QPaintDevice* device = painter_ != nullptr ? painter_->device() : nullptr;
+  if (device == nullptr) return {};
   QRect reach(0, 0, device->width(), device->height());
   if (clip_) reach &= clip_->ToQRegion().boundingRect();
   if (baseClip_) reach &= baseClip_->boundingRect();
