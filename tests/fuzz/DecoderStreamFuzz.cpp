@@ -130,8 +130,13 @@ void ReadStream(Stream& s) {
 // The entry points' own way: open, ask, play into a PCM file to the end, close.
 void PlayStream(Stream& s) {
   static Decoder decoder;
-  static const std::string pcm = "/tmp/decoder_stream_fuzz." + std::to_string(::getpid()) + ".pcm";
-  static const bool started = [] {
+  // The PCM file of this process, removed when it ends.
+  static const struct PcmFile {
+    std::string path = "/tmp/decoder_stream_fuzz." + std::to_string(::getpid()) + ".pcm";
+    ~PcmFile() { std::remove(path.c_str()); }
+  } pcm_file;
+  const std::string& pcm = pcm_file.path;
+  static const bool started = [&] {
     decoder.Init();
     decoder.SetOutputDevice(MPEG_DEVICE_PCMFILE, pcm.c_str());
     return true;

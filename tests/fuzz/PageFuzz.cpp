@@ -21,16 +21,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // A project folder of this process with its profile; the page file changes with every input.
-const fs::path& ProjectFolder() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("page_fuzz." + std::to_string(::getpid()));
-    fs::create_directories(d / "Pages");
-    std::ofstream(d / "Pages" / "data.pll") << "[Main]\r\nTitle=Fuzz\r\nWidth=320\r\nHeight=240\r\n"
-                                               "[Pages]\r\nPage0=fuzz\r\n";
-    return d;
-  }();
-  return dir;
-}
+// It goes when the process ends.
+struct ProjectFolder {
+  ProjectFolder() : dir(fs::temp_directory_path() / ("page_fuzz." + std::to_string(::getpid()))) {
+    fs::create_directories(dir / "Pages");
+    std::ofstream(dir / "Pages" / "data.pll")
+        << "[Main]\r\nTitle=Fuzz\r\nWidth=320\r\nHeight=240\r\n"
+           "[Pages]\r\nPage0=fuzz\r\n";
+  }
+  ~ProjectFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+};
 
 void StartApplication() {
   static int argc = 1;
@@ -48,7 +52,8 @@ void StartApplication() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   StartApplication();
-  const fs::path& dir = ProjectFolder();
+  static const ProjectFolder folder;
+  const fs::path& dir = folder.dir;
   {
     std::ofstream page(dir / "Pages" / "fuzz.pmp", std::ios::binary | std::ios::trunc);
     page.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

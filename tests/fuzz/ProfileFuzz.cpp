@@ -87,6 +87,11 @@ struct Player {
     form = std::make_unique<TMainForm>(nullptr, dir.string(), &trace);
     form->SetClearPause(0);
   }
+  ~Player() {
+    form.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
   int argc = 1;
   char name[16] = "profile_fuzz";
   char* argv[2] = {name, nullptr};
