@@ -158,7 +158,7 @@ class TCanvas {
   void IntersectClipRect(const TRect& canvasRect);
   void ClearClipRegion() { clip_.reset(); }
   const std::optional<TRegion>& ClipRegion() const { return clip_; }
-  // The part of the surface that drawing reaches, within the clip, in canvas coordinates;
+  // The area of the surface that drawing reaches, within the clip, in canvas coordinates;
   // empty without a surface.
   TRect ReachableRect() const;
 

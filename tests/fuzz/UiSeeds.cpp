@@ -57,11 +57,11 @@ Bytes GifSample() {
   using pictures::GifFrameSpec;
   const std::vector<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
   GifFrameSpec whole{.indices = Bytes(12, 0), .delayCs = 5};
-  GifFrameSpec part{.indices = Bytes(4, 1), .delayCs = 7, .transparentIndex = 2, .disposal = 2};
-  part.left = part.top = 1;
-  part.width = part.height = 2;
+  GifFrameSpec inner{.indices = Bytes(4, 1), .delayCs = 7, .transparentIndex = 2, .disposal = 2};
+  inner.left = inner.top = 1;
+  inner.width = inner.height = 2;
   GifFrameSpec last{.indices = Bytes(12, 2), .delayCs = 0, .disposal = 3};
-  return pictures::GifFile(4, 3, palette, {whole, part, last});
+  return pictures::GifFile(4, 3, palette, {whole, inner, last});
 }
 
 // The picture blocks: each kind with a small file.

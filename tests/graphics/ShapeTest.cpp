@@ -278,7 +278,7 @@ TEST(ShapePixels, EveryFigureAndSurfaceStaysInsideTheControl) {
   }
 }
 
-// A shape of the largest size a control takes paints the part its parent shows: the outline
+// A shape of the largest size a control takes paints what its parent shows: the outline
 // along the top of the figure and the surface below it, for the surfaces that clip to the
 // figure's region as for those that draw it.
 TEST(ShapePixels, AShapeOfTheLargestSizePaintsWhatItsParentShows) {

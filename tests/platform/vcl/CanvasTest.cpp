@@ -125,7 +125,7 @@ TEST(Canvas, FiguresStayInsideTheirBoundingBox) {
 }
 
 // Figures are worked out only for the rows the surface shows: one a million pixels high draws
-// its visible part exactly, with the pen's ring and the fill inside it, at the cost of a small
+// what is visible of it exactly, the pen's ring and the fill inside it, at the cost of a small
 // one. Its region holds a million rows and is made row by row, in the order regions keep.
 TEST(Canvas, AFigureFarLargerThanTheSurfaceDrawsWhatTheSurfaceShows) {
   constexpr int kHuge = 1 << 20;
