@@ -198,8 +198,10 @@ void WriteUiSeeds(const std::string& folder, const std::vector<std::string>& pag
     WritePage(root / "page" / (fs::path(text_file).stem().string() + ".pmp"),
               std::string(text.begin(), text.end()));
   }
-  for (const auto& [name, text] : KindPages(blocks))
-    WritePage(root / "page" / (name + ".pmp"), text);
+  // Named apart from the demo pages, which have a page of shapes too.
+  for (const auto& [name, text] : KindPages(blocks)) {
+    WritePage(root / "page" / ("kinds-" + name + ".pmp"), text);
+  }
 
   WriteSeed(root / "profile" / "demo.pll",
             "[Main]\r\nTitle=Demo menu\r\nName=demo\r\nWidth=640\r\nHeight=480\r\n\r\n"
