@@ -144,7 +144,21 @@ Input::ReadResult Input::Read(uint8_t* buffer, size_t size, size_t& done) {
 // Opens the stream afresh: a decode from the very start gives the same samples every time,
 // where a jump back to frame 0 would decode the first frames without their history.
 int Input::Rewind() {
+  // A new handle, set up as the first one was: a handle that has read a damaged stream can
+  // keep state from it that sends the next search for a frame header round for ever.
+  int error = MPEG_ERR_NONE;
+  mpg123_handle* fresh = NewHandle(error);
+  if (fresh == nullptr) return error;
   mpg123_close(mh_);
+  mpg123_delete(mh_);
+  mh_ = fresh;
+  if (from_stream_) {
+    if (!seekable_) mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_NO_PEEK_END, 0.0);
+    if (mpg123_replace_reader_handle(mh_, &Input::ReadThunk, &Input::SeekThunk, nullptr) !=
+        MPG123_OK) {
+      return MPEG_ERR_INPUT;
+    }
+  }
   if (!from_stream_) {
     if (mpg123_open(mh_, path_.c_str()) != MPG123_OK) return MPEG_ERR_INPUT;
   } else if (seekable_) {
@@ -157,7 +171,9 @@ int Input::Rewind() {
     if (ok == 0) return MPEG_ERR_NONSEEKABLE;
     if (mpg123_open_handle(mh_, this) != MPG123_OK) return MPEG_ERR_INPUT;
   }
-  return ReadFormat();
+  if (const int format = ReadFormat(); format != MPEG_ERR_NONE) return format;
+  if (!seekable_ && stream_size_ > 0) mpg123_set_filesize(mh_, stream_size_);
+  return MPEG_ERR_NONE;
 }
 
 int Input::MoveTo(int64_t frame) {

@@ -306,14 +306,14 @@ void TManyShape::DrawFigure(TCanvas& canvas, const TRect& r) const {
   }
 }
 
-TRegion TManyShape::FigureRegion(const TRect& r) const {
+TRegion TManyShape::FigureRegion(const TRect& r, const TRect& rows) const {
   switch (FreeProportionKind(shape_)) {
     case gstRectangle:
       return TRegion::Rect(r);
     case gstRoundRect:
-      return TRegion::RoundRect(r, Corner(), Corner());
+      return TRegion::RoundRect(r, Corner(), Corner(), rows);
     case gstEllipse:
-      return TRegion::Ellipse(r);
+      return TRegion::Ellipse(r, rows);
     default: {
       std::array<TPoint, 101> points{};
       return TRegion::Polygon(std::span(points.data(), FigurePolygon(r, points)));
@@ -342,7 +342,8 @@ void TManyShape::StippleFill(TCanvas& canvas, const TRect& r, const Pattern8x8& 
     canvas.PatternAnd(r, pattern, ColorToRGB(color));
     return;
   }
-  Clipped(canvas, FigureRegion(r), [&] { canvas.PatternAnd(r, pattern, ColorToRGB(color)); });
+  Clipped(canvas, FigureRegion(r, canvas.ReachableRect()),
+          [&] { canvas.PatternAnd(r, pattern, ColorToRGB(color)); });
 }
 
 void TManyShape::FillGradient(TCanvas& canvas) const {
@@ -369,8 +370,12 @@ void TManyShape::FillGradient(TCanvas& canvas) const {
 void TManyShape::FillImage(TCanvas& canvas) const {
   if (image_->Width() <= 0 || image_->Height() <= 0) return;
   const QImage tile = image_->Image();
-  for (int y = 0; y < Height(); y += tile.height()) {
-    for (int x = 0; x < Width(); x += tile.width()) canvas.Draw(x, y, tile);
+  // The tiles run from the control's corner; only those the surface shows are drawn.
+  const TRect reach = canvas.ReachableRect();
+  const int tw = tile.width(), th = tile.height();
+  const int right = std::min(Width(), reach.Right), bottom = std::min(Height(), reach.Bottom);
+  for (int y = std::max(reach.Top, 0) / th * th; y < bottom; y += th) {
+    for (int x = std::max(reach.Left, 0) / tw * tw; x < right; x += tw) canvas.Draw(x, y, tile);
   }
 }
 
@@ -398,7 +403,8 @@ void TManyShape::PaintSurface(TCanvas& canvas, const TRect& shape) const {
   auto pattern_pass = [&] {
     PatternTools(canvas);
     if (kind == gstEllipse) {
-      Clipped(canvas, FigureRegion(shape), [&] { canvas.Rectangle(0, 0, Width(), Height()); });
+      Clipped(canvas, FigureRegion(shape, canvas.ReachableRect()),
+              [&] { canvas.Rectangle(0, 0, Width(), Height()); });
       return;
     }
     // Pen and hatch gaps of a rounded rectangle leave what lies beneath.
@@ -417,10 +423,10 @@ void TManyShape::PaintSurface(TCanvas& canvas, const TRect& shape) const {
       pattern_pass();
       break;
     case stBrushImage:
-      Clipped(canvas, FigureRegion(shape), [&] { FillImage(canvas); });
+      Clipped(canvas, FigureRegion(shape, canvas.ReachableRect()), [&] { FillImage(canvas); });
       break;
     case stGradientFill:
-      Clipped(canvas, FigureRegion(shape), [&] { FillGradient(canvas); });
+      Clipped(canvas, FigureRegion(shape, canvas.ReachableRect()), [&] { FillGradient(canvas); });
       break;
     case stBrush50PercentOpaque:
       StippleFill(canvas, shape, kHalfStipple, back_color_);

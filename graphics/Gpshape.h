@@ -124,7 +124,8 @@ class TManyShape : public TGraphicControl {
   void DrawFigure(TCanvas& canvas, const TRect& r) const;
   // The corners of the polygon figures (star, polygon, diamond, triangles); 0 for the others.
   std::size_t FigurePolygon(const TRect& r, std::array<TPoint, 101>& points) const;
-  TRegion FigureRegion(const TRect& r) const;
+  // Only the rows of `rows` (the area of the surface drawn on) are made.
+  TRegion FigureRegion(const TRect& r, const TRect& rows) const;
   void PaintShadow(TCanvas& canvas, const TRect& shadow) const;
   void PaintSurface(TCanvas& canvas, const TRect& shape) const;
   void PaintOutline(TCanvas& canvas, const TRect& shape) const;

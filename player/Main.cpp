@@ -247,7 +247,7 @@ void TMainForm::LoadPage(const std::string& path) {
     ~Done() { flag = false; }
   } done{loading_};
   ClearScene();
-  Application().ProcessMessagesFor(50);
+  Application().ProcessMessagesFor(clear_pause_ms_);
   FElements.clear();
   for (TPanel* holder : PCol) holder->SetCaption("");
   try {

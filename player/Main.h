@@ -82,6 +82,9 @@ class TMainForm : public TForm {
   void FreeOther();
   // True while a page is being loaded; a page switch never starts then.
   bool Loading() const { return loading_; }
+  // How long a page load lets events run once the old page is gone (50 ms); programs that
+  // load many pages in a row without a person watching take 0.
+  void SetClearPause(int ms) { clear_pause_ms_ = ms; }
 
   // Actions and shutdown (Actions.cpp).
   void Timer1Timer(TPersistent* sender);
@@ -145,6 +148,7 @@ class TMainForm : public TForm {
 
   Trace* trace_;
   bool loading_ = false;
+  int clear_pause_ms_ = 50;
   std::map<std::string, ElementRule> rules_;
   std::map<std::string, HotFeedback> hot_kinds_;
 };

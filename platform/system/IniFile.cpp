@@ -148,7 +148,8 @@ IniDocument::IniDocument(std::string_view text) {
     std::size_t nl = text.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
     std::string_view l = text.substr(pos, end - pos);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    // A '\r' belongs to the line break before '\n' only; at the very end it is text.
+    if (nl != std::string_view::npos && !l.empty() && l.back() == '\r') l.remove_suffix(1);
     lines_.push_back(ParseLine(l));
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
   }

@@ -5,7 +5,9 @@
 #include <QPolygon>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace menu {
 namespace {
@@ -74,43 +76,102 @@ Pattern8x8 HatchPattern(TBrushStyle style) {
 
 namespace {
 
-// The pixels of a box [L, R) x [T, B) with quarter-ellipse corners `cw` wide and `ch` high
-// (the whole box for an ellipse, nothing cut for a rectangle). Built row by row from the
-// ellipse equation at pixel centres, so the shape is exactly symmetric and fills its box.
-QRegion RoundedRegion(const TRect& box, int cw, int ch) {
-  if (box.IsEmpty()) return {};
-  const double rx = std::clamp(cw, 0, box.Width()) / 2.0;
-  const double ry = std::clamp(ch, 0, box.Height()) / 2.0;
-  QRegion region;
-  const int rows = box.Height();
-  for (int i = 0; i < (rows + 1) / 2; ++i) {
-    double yc = i + 0.5;  // distance of the row's centre from the top edge
-    int inset = 0;
-    if (rx > 0 && ry > 0 && yc < ry) {
-      double d = (ry - yc) / ry;
-      double dx = rx * (1.0 - std::sqrt(std::max(0.0, 1.0 - d * d)));
-      inset = static_cast<int>(std::floor(dx + 0.5));
-    }
-    int width = box.Width() - 2 * inset;
-    if (width <= 0) continue;
-    region += QRect(box.Left + inset, box.Top + i, width, 1);
-    region += QRect(box.Left + inset, box.Bottom - 1 - i, width, 1);
+// The rows of a box [L, R) x [T, B) with quarter-ellipse corners `cw` wide and `ch` high (the
+// whole box for an ellipse, nothing cut for a rectangle): row i holds the pixels
+// [L + Inset(i), R - Inset(i)), worked out from the ellipse equation at pixel centres, so the
+// shape is exactly symmetric and fills its box. A row costs the same whatever the box's size.
+class RoundedRows {
+ public:
+  RoundedRows(const TRect& box, int cw, int ch)
+      : box_(box),
+        rx_(std::clamp(cw, 0, box.Width()) / 2.0),
+        ry_(std::clamp(ch, 0, box.Height()) / 2.0) {}
+
+  const TRect& Box() const { return box_; }
+
+  // Pixels cut at each end of row `row` (0 = top); half the width or more leaves none.
+  int Inset(int row) const {
+    const int i = std::min(row, box_.Height() - 1 - row);  // rows mirror about the middle
+    const double yc = i + 0.5;  // distance of the row's centre from the nearer edge
+    if (rx_ <= 0 || ry_ <= 0 || yc >= ry_) return 0;
+    const double d = (ry_ - yc) / ry_;
+    const double dx = rx_ * (1.0 - std::sqrt(std::max(0.0, 1.0 - d * d)));
+    return static_cast<int>(std::floor(dx + 0.5));
   }
-  return region;
+
+  // The same for the figure less its outer ring `k` pixels deep: the pixels with a pixel
+  // outside within k steps along rows and columns (the ring a pen k wide draws). A pixel stays
+  // when, for every m <= k, the row m away towards the nearer edge holds the k - m pixels to
+  // either side of it (the rows towards the middle are wider). The insets plus the row number
+  // are convex in the row number, so of all those rows only the row itself and the row k away
+  // decide.
+  int ErodedInset(int row, int k) const {
+    const int i = std::min(row, box_.Height() - 1 - row);
+    if (i < k) return box_.Width();  // the ring takes the whole row
+    return std::max(Inset(i) + k, Inset(i - k));
+  }
+
+ private:
+  TRect box_;
+  double rx_, ry_;
+};
+
+// Rows of up to two pixel spans [first, last) made into the rectangles of a region, in the
+// Y-X order regions keep: neighbouring rows with the same spans become one band.
+class RowBands {
+ public:
+  using Span = std::pair<int, int>;
+  void Row(int y, Span a, Span b = {0, 0}) {
+    std::array<Span, 2> spans{};
+    int n = 0;
+    for (const Span& s : {a, b}) {
+      if (s.first < s.second) spans[static_cast<std::size_t>(n++)] = s;
+    }
+    if (n > 0 && n == count_ && y == bottom_ && spans == spans_) {
+      ++bottom_;
+      return;
+    }
+    Flush();
+    spans_ = spans;
+    count_ = n;
+    top_ = y;
+    bottom_ = y + 1;
+  }
+  QRegion Take() {
+    Flush();
+    QRegion region;
+    if (!rects_.empty()) region.setRects(rects_.data(), static_cast<int>(rects_.size()));
+    rects_.clear();
+    return region;
+  }
+
+ private:
+  void Flush() {
+    for (int i = 0; i < count_; ++i) {
+      const Span& s = spans_[static_cast<std::size_t>(i)];
+      rects_.emplace_back(s.first, top_, s.second - s.first, bottom_ - top_);
+    }
+    count_ = 0;
+  }
+  std::vector<QRect> rects_;
+  std::array<Span, 2> spans_{};
+  int count_ = 0, top_ = 0, bottom_ = 0;
+};
+
+// The rows of `rows` from `first` to `last` (surface rows, within the box), as a region.
+QRegion RoundedRegion(const RoundedRows& rows, int first, int last) {
+  const TRect& box = rows.Box();
+  RowBands bands;
+  for (int y = std::max(first, box.Top); y < std::min(last, box.Bottom); ++y) {
+    const int inset = rows.Inset(y - box.Top);
+    bands.Row(y, {box.Left + inset, box.Right - inset});
+  }
+  return bands.Take();
 }
 
-// The region less its outer ring of pixels (those with a neighbour outside), `times` over.
-QRegion Eroded(QRegion region, int times) {
-  // Half the shorter side of its bounds takes every pixel: a pen of any width ends at once.
-  const QRect bounds = region.boundingRect();
-  if (times >= (std::min(bounds.width(), bounds.height()) + 1) / 2) return {};
-  for (int i = 0; i < times && !region.isEmpty(); ++i) {
-    region = region.intersected(region.translated(1, 0))
-                 .intersected(region.translated(-1, 0))
-                 .intersected(region.translated(0, 1))
-                 .intersected(region.translated(0, -1));
-  }
-  return region;
+QRegion RoundedRegion(const TRect& box, int cw, int ch) {
+  if (box.IsEmpty()) return {};
+  return RoundedRegion(RoundedRows(box, cw, ch), box.Top, box.Bottom);
 }
 
 // The pixels of a one-pixel line from `a` to `b`, `b` left out, appended to `out`.
@@ -157,6 +218,15 @@ TRegion TRegion::Ellipse(const TRect& r) {
 
 TRegion TRegion::RoundRect(const TRect& r, int cornerWidth, int cornerHeight) {
   return TRegion(RoundedRegion(r, cornerWidth, cornerHeight));
+}
+
+TRegion TRegion::Ellipse(const TRect& r, const TRect& rows) {
+  return RoundRect(r, r.Width(), r.Height(), rows);
+}
+
+TRegion TRegion::RoundRect(const TRect& r, int cornerWidth, int cornerHeight, const TRect& rows) {
+  if (r.IsEmpty()) return TRegion();
+  return TRegion(RoundedRegion(RoundedRows(r, cornerWidth, cornerHeight), rows.Top, rows.Bottom));
 }
 
 TRegion TRegion::Polygon(std::span<const TPoint> points, TPolyFillMode mode) {
@@ -276,6 +346,16 @@ QBrush TCanvas::FillBrush() const {
   }
 }
 
+TRect TCanvas::ReachableRect() const {
+  const QPaintDevice* device = painter_ != nullptr ? painter_->device() : nullptr;
+  if (device == nullptr) return {};
+  QRect reach(0, 0, device->width(), device->height());
+  if (clip_) reach &= clip_->ToQRegion().boundingRect();
+  if (baseClip_) reach &= baseClip_->boundingRect();
+  reach.translate(-origin_.X, -origin_.Y);
+  return reach.isEmpty() ? TRect{} : FromQRect(reach);
+}
+
 bool TCanvas::OpaqueGaps() const {
   return bkMode_ == TBkMode::Opaque && pen_.width <= 1 && pen_.style >= psDash &&
          pen_.style <= psDashDotDot;
@@ -362,9 +442,14 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
 void TCanvas::RoundedFigure(const TRect& box, int cw, int ch) {
   if (!painter_ || box.IsEmpty()) return;
   Begin();
+  // Only the rows the surface shows are made: a figure far larger than the surface costs no
+  // more than the surface's rows.
+  const TRect reach = ReachableRect();
+  const int first = reach.Top, last = reach.Bottom;
   if (pen_.style == psClear) {
     TRect smaller{box.Left, box.Top, box.Right - 1, box.Bottom - 1};
-    FillRegion(RoundedRegion(smaller, cw, ch), FillBrush());
+    if (smaller.IsEmpty()) return;
+    FillRegion(RoundedRegion(RoundedRows(smaller, cw, ch), first, last), FillBrush());
     return;
   }
   const int w = std::max(1, pen_.width);
@@ -376,12 +461,23 @@ void TCanvas::RoundedFigure(const TRect& box, int cw, int ch) {
   }
   bool round = cw > 0 && ch > 0;
   bool isEllipse = cw >= box.Width() && ch >= box.Height();
-  QRegion figure = RoundedRegion(outer, round ? (isEllipse ? outer.Width() : cw + 2 * grow) : 0,
-                                 round ? (isEllipse ? outer.Height() : ch + 2 * grow) : 0);
-  QRegion inside = Eroded(figure, w);
-  FillRegion(inside, FillBrush());
+  const RoundedRows rows(outer, round ? (isEllipse ? outer.Width() : cw + 2 * grow) : 0,
+                         round ? (isEllipse ? outer.Height() : ch + 2 * grow) : 0);
+  // The fill is what lies inside the pen's ring.
+  RowBands inside, ring;
+  for (int y = std::max(first, outer.Top); y < std::min(last, outer.Bottom); ++y) {
+    const int a = rows.Inset(y - outer.Top), b = rows.ErodedInset(y - outer.Top, w);
+    const int l = outer.Left, r = outer.Right;
+    if (l + b < r - b) {
+      inside.Row(y, {l + b, r - b});
+      ring.Row(y, {l + a, l + b}, {r - b, r - a});
+    } else {
+      ring.Row(y, {l + a, r - a});
+    }
+  }
+  FillRegion(inside.Take(), FillBrush());
   if (pen_.style == psSolid || pen_.style == psInsideFrame || w > 1) {
-    FillRegion(figure.subtracted(inside), QBrush(ToQColor(pen_.color)));
+    FillRegion(ring.Take(), QBrush(ToQColor(pen_.color)));
     return;
   }
   // A styled one-pixel pen: rectangles go through the line rasteriser so the style runs

@@ -86,6 +86,10 @@ class TRegion {
   static TRegion Ellipse(const TRect& r);
   // Corners are quarter ellipses `cornerWidth` wide and `cornerHeight` high.
   static TRegion RoundRect(const TRect& r, int cornerWidth, int cornerHeight);
+  // The same, only the rows that `rows` spans: a figure far larger than the place it is drawn
+  // in costs no more than that place's rows.
+  static TRegion Ellipse(const TRect& r, const TRect& rows);
+  static TRegion RoundRect(const TRect& r, int cornerWidth, int cornerHeight, const TRect& rows);
   static TRegion Polygon(std::span<const TPoint> points,
                          TPolyFillMode mode = TPolyFillMode::Winding);
 
@@ -154,6 +158,9 @@ class TCanvas {
   void IntersectClipRect(const TRect& canvasRect);
   void ClearClipRegion() { clip_.reset(); }
   const std::optional<TRegion>& ClipRegion() const { return clip_; }
+  // The area of the surface that drawing reaches, within the clip, in canvas coordinates;
+  // empty without a surface.
+  TRect ReachableRect() const;
 
   // Figures: outlined with the pen, filled with the brush.
   void Rectangle(int x1, int y1, int x2, int y2);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "DecoderFixture.h"
 
@@ -109,6 +111,39 @@ TEST_F(DecoderStreamTest, NonSeekableStreamPlaysAndRestartsThroughTheRestartCall
   EXPECT_EQ(lib_->LastError(), MPEG_ERR_NONSEEKABLE);
   EXPECT_EQ(lib_->GetPlayerMode(), MPEG_MODE_OPENED);
   EXPECT_EQ(stream_.seeks, 0);
+}
+
+// A damaged stream: a first frame whose Info tag claims 2^31 frames, then three short frames of
+// other kinds. Played to its end, it starts again through the restart callback at once; a
+// decoder that kept what the first pass had learnt searched the stream for a header for most
+// of a minute, with the caller waiting in Restart.
+TEST_F(DecoderStreamTest, ADamagedNonSeekableStreamStartsAgainAtOnce) {
+  std::vector<uint8_t> data(658, 0);
+  const std::pair<size_t, std::vector<uint8_t>> parts[] = {
+      {0, {0xFF, 0xFB, 0x90}},                                   // MPEG-1 layer III, 417 bytes
+      {36, {'I', 'n', 'f', 'o', 0, 0, 0, 0xF7, 0x80, 0, 0, 0}},  // flags, 2^31 frames
+      {152, {0xF0}},
+      {173, {0x3A}},
+      {417, {0xFF, 0xF3, 0x40}},
+      {521, {0xFF, 0xF3, 0x42}},
+      {626, {0xFF, 0xFF, 0x11}}};
+  for (const auto& [at, bytes] : parts) std::copy(bytes.begin(), bytes.end(), data.begin() + at);
+  stream_.data = data;
+  stream_.nonseekable = true;
+  stream_.OpenIn(*lib_);
+  ASSERT_EQ(lib_->LastError(), MPEG_ERR_NONE);
+  PlayToPcm();
+
+  std::atomic<bool> restarted = false;
+  std::thread caller([&] {
+    lib_->Restart();
+    restarted = true;
+  });
+  const bool in_time = WaitUntil([&] { return restarted.load(); });
+  caller.join();
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(stream_.restarts, 1);
+  EXPECT_TRUE(WaitUntil([&] { return Ended(); }));
 }
 
 TEST_F(DecoderStreamTest, SeekOnANonSeekableStreamAnswersNonSeekable) {

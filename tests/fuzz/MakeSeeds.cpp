@@ -1,11 +1,16 @@
-// Writes the seed corpus of the fuzz targets into the folder given: streams from the
-// writer, streams compiled from text, and the text itself for the text-form target.
+// Writes the seed corpus of the fuzz targets into the folder given: in "stream", streams from
+// the writer, streams compiled from text, and the text itself for the text-form target; in a
+// folder of each of the player's targets, its seeds (UiSeeds.h), from the page texts after
+// --pages and the MP3 files after --mp3.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "FuzzClasses.h"
+#include "UiSeeds.h"
 #include "tools/textform.h"
 
 using namespace menu;
@@ -111,11 +116,25 @@ void SaveBuilt(const std::string& path, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds FOLDER [--pages TEXT...] [--mp3 FILE...]\n");
     return 2;
   }
-  std::string dir = argv[1];
+  std::vector<std::string> pages, mp3s;
+  std::vector<std::string>* list = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--pages" || arg == "--mp3") {
+      list = arg == "--pages" ? &pages : &mp3s;
+    } else if (list != nullptr) {
+      list->push_back(arg);
+    } else {
+      std::fprintf(stderr, "fuzz_seeds: unexpected %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  const std::string dir = std::string(argv[1]) + "/stream";
+  std::filesystem::create_directories(dir);
   RegisterFuzzClasses();
   try {
     SaveBuilt(dir + "/page.pmp", kPageText);
@@ -132,6 +151,8 @@ int main(int argc, char** argv) {
     TMemoryStream written;
     WriteObjectStream(written, &page);
     Save(dir + "/written.pmp", written.Data().data(), written.Data().size());
+
+    WriteUiSeeds(argv[1], pages, mp3s);
   } catch (const Exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;

@@ -11,6 +11,7 @@
 #include "graphics/MegaShape.h"
 #include "graphics/vdShape.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Geometry.h"
 
 namespace menu {
 namespace {
@@ -273,6 +274,32 @@ TEST(ShapePixels, EveryFigureAndSurfaceStaysInsideTheControl) {
         }
       }
       EXPECT_GT(inside, 0);
+    }
+  }
+}
+
+// A shape of the largest size a control takes paints what its parent shows: the outline
+// along the top of the figure and the surface below it, for the surfaces that clip to the
+// figure's region as for those that draw it.
+TEST(ShapePixels, AShapeOfTheLargestSizePaintsWhatItsParentShows) {
+  for (TSurfaceType surface : {stBrushOpaque, stGradientFill, stBrushImage}) {
+    for (TGPShapeType kind : {gstEllipse, gstRoundRect, gstRectangle}) {
+      SCOPED_TRACE(testing::Message()
+                   << kSurfaceTypeType.Name(surface) << " " << kGPShapeTypeType.Name(kind));
+      TManyShape s(nullptr);
+      s.SetBounds(-(1 << 19), 0, kMaxCoord, kMaxCoord);
+      s.SetShape(kind);
+      s.SetSurfaceType(surface);
+      s.SetBackColor(clRed);
+      s.SetGradientToColor(clRed);
+      s.SetOutlineWidth(3);
+      TBitmap tile(2, 2);
+      tile.Canvas().SetBrushColor(clRed);
+      tile.Canvas().FillRect(TRect{0, 0, 2, 2});
+      s.SetImage(&tile);
+      const QImage image = Render(s, 40, 30);
+      EXPECT_EQ(Rgb(image, 20, 1), 0x000000u);  // the outline
+      EXPECT_EQ(Rgb(image, 20, 20), 0xFF0000u);
     }
   }
 }

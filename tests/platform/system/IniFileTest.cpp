@@ -180,6 +180,21 @@ TEST(IniDocument, WritesIntoFilesWithoutFinalLineBreakOrWithUnixBreaks) {
   EXPECT_EQ(d.Text(), "novalue=y\n[S]\nnovalue=x\n");
 }
 
+// Unchanged lines print back byte for byte, a carriage return at the very end included (it
+// ends no line there).
+TEST(IniDocument, ATextPrintsBackAsItWasRead) {
+  const std::string_view texts[] = {"[S]\r\nK=1\r\n",     "[S]\nK=1",  "[S]\r\nK=1\r",
+                                    "[S]\nK=1\r",         "K=1\r\r\n", "\r",
+                                    "\xEF\xBB\xBF[S]\r\n"};
+  for (std::string_view text : texts) {
+    EXPECT_EQ(IniDocument{text}.Text(), text) << testing::PrintToString(std::string(text));
+  }
+  IniDocument ini{"[S]\nK=1\r"};
+  ini.WriteString("S", "L", "2");
+  EXPECT_EQ(IniDocument{ini.Text()}.ReadString("S", "L", ""), "2");
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "1");
+}
+
 TEST(IniDocument, DeletesKeysAndSections) {
   IniDocument ini{"[A]\nk=1\nK=2\nj=3\n[B]\nk=4\n[a]\nk=5\n"};
   ini.DeleteKey("a", "k");

@@ -124,6 +124,44 @@ TEST(Canvas, FiguresStayInsideTheirBoundingBox) {
   }
 }
 
+// Figures are worked out only for the rows the surface shows: one a million pixels high draws
+// what is visible of it exactly, the pen's ring and the fill inside it, at the cost of a small
+// one. Its region holds a million rows and is made row by row, in the order regions keep.
+TEST(Canvas, AFigureFarLargerThanTheSurfaceDrawsWhatTheSurfaceShows) {
+  constexpr int kHuge = 1 << 20;
+  struct Case {
+    const char* what;
+    TRect box;
+    int pen;
+    TPoint ring, fill;  // a pixel of each
+  } cases[] = {
+      // A wide pen is centred on the edge: ten rows of it above the box, ten inside.
+      {"the flat top of an ellipse", Rect(-kHuge, 0, kHuge, 2 * kHuge), 20, {16, 9}, {16, 10}},
+      {"the upright side of an ellipse", Rect(0, -kHuge, 2 * kHuge, kHuge), 1, {0, 16}, {1, 16}},
+      {"the middle of an ellipse inside the widest pen",
+       Rect(-kHuge, -kHuge, kHuge, kHuge),
+       kMaxPenWidth,
+       {-1, -1},
+       {16, 16}},
+  };
+  for (const Case& c : cases) {
+    Surface s;
+    s.canvas.SetBrushColor(clRed);
+    s.canvas.SetPen({clBlack, c.pen, psSolid});
+    s.canvas.Ellipse(c.box);
+    if (c.ring.X >= 0) EXPECT_EQ(s.At(c.ring.X, c.ring.Y), clBlack) << c.what;
+    EXPECT_EQ(s.At(c.fill.X, c.fill.Y), clRed) << c.what;
+    EXPECT_EQ(s.At(31, 31), clRed) << c.what;
+  }
+
+  const TRegion region = TRegion::Ellipse(Rect(-kHuge, 0, kHuge, 2 * kHuge));
+  EXPECT_EQ(region.BoundingRect(), Rect(-kHuge, 0, kHuge, 2 * kHuge));
+  EXPECT_TRUE(region.Contains(0, 0));
+  EXPECT_TRUE(region.Contains(-kHuge, kHuge));
+  EXPECT_FALSE(region.Contains(-kHuge, 0));
+  EXPECT_FALSE(region.Contains(kHuge - 1, 2 * kHuge - 1));
+}
+
 TEST(Canvas, PenPositionFollowsLinesAndText) {
   Surface s;
   s.canvas.MoveTo(3, 4);
