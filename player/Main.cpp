@@ -246,8 +246,11 @@ void TMainForm::LoadPage(const std::string& path) {
     bool& flag;
     ~Done() { flag = false; }
   } done{loading_};
+  // The pause lets the emptied scene show before the next page is built; on a scene that
+  // held no page yet (the first page) there is nothing to show, and start-up goes on at once.
+  const bool had_page = !FElements.empty();
   ClearScene();
-  Application().ProcessMessagesFor(50);
+  if (had_page) Application().ProcessMessagesFor(50);
   FElements.clear();
   for (TPanel* holder : PCol) holder->SetCaption("");
   try {
