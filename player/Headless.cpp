@@ -16,6 +16,9 @@ namespace menu {
 
 namespace {
 
+// Qt's PNG quality: 100 is no compression, 0 the strongest; 80 is zlib's fastest level.
+constexpr int kShotPngQuality = 80;
+
 std::map<std::string, DumpFields>& DumpFieldTable() {
   static std::map<std::string, DumpFields> table;
   return table;
@@ -186,7 +189,9 @@ bool WriteSceneShot(TMainForm& form, const std::string& path) {
   if (image.size() != QSize(form.Scene->Width(), form.Scene->Height())) {
     image = image.copy(0, 0, form.Scene->Width(), form.Scene->Height());
   }
-  return image.save(QString::fromStdString(path), "PNG");
+  // Light compression: a shot is for comparing pixels, and writing it is part of every
+  // headless run's time.
+  return image.save(QString::fromStdString(path), "PNG", kShotPngQuality);
 }
 
 void AddDumpFields(const std::string& class_name, DumpFields fields) {
