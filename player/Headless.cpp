@@ -10,6 +10,8 @@
 #include <regex>
 #include <sstream>
 
+#include "elements/MegaImage.h"
+#include "elements/vdImageGalery.h"
 #include "platform/vcl/Application.h"
 
 namespace menu {
@@ -183,6 +185,12 @@ bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
 }
 
 bool WriteSceneShot(TMainForm& form, const std::string& path) {
+  // Thumbnails decode one per turn of the event loop as they are painted; a shot shows them all.
+  for (TControl* element : form.FElements) {
+    if (auto* gallery = dynamic_cast<TvdImageGalery*>(element)) {
+      for (TMegaImage* thumbnail : gallery->Thumbnails()) thumbnail->DecodePendingPicture();
+    }
+  }
   QWidget* scene = form.Scene->Handle();
   QImage image = scene->grab(QRect(0, 0, form.Scene->Width(), form.Scene->Height())).toImage();
   image = image.convertToFormat(QImage::Format_RGB32);
