@@ -36,6 +36,9 @@ std::vector<std::uint8_t> ReadFileHead(const std::string& path, std::size_t limi
 // The header of a JPEG normally lies in its first kilobytes; a larger one (a big preview in
 // its metadata) is loaded the ordinary way.
 constexpr std::size_t kHeaderBytes = 64 * 1024;
+// Pictures up to this many pixels decode at once, as any other picture (a few milliseconds
+// each); larger ones, photos from cameras, wait until they are painted.
+constexpr std::int64_t kLazyPixels = 2'000'000;
 
 // Pending thumbnails are decoded while painting, one in each turn of the event loop, so that
 // a screenful of large photos never holds up the window for more than one decode: the others
@@ -154,8 +157,9 @@ bool TMegaImage::PlaceByHeader(const std::string& path) {
   const std::vector<std::uint8_t> head = ReadFileHead(path, kHeaderBytes);
   if (!JpegDecoder().Recognizes(head)) return false;
   const QSize size = JpegDecoder::HeaderSize(head);
+  const std::int64_t pixels = std::int64_t{size.width()} * size.height();
   if (size.isEmpty() || size.width() > kMaxGraphicSide || size.height() > kMaxGraphicSide ||
-      std::int64_t{size.width()} * size.height() > kMaxGraphicPixels) {
+      pixels > kMaxGraphicPixels || pixels <= kLazyPixels) {
     return false;
   }
   const TRect before = image_->BoundsRect();

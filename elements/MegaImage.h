@@ -28,10 +28,11 @@ class TMegaImage : public TfcPanel {
   void SetPicName(const std::string& value) { pic_name_ = value; }
 
   // Loads the picture file at `path` (a full path) and shows it fitted; a file that cannot be
-  // read raises the picture loader's error and leaves the panel as it was. A JPEG larger than
-  // its fitted size is placed by its header alone; its fitted pixels are decoded, at a reduced
-  // size, when the thumbnail is first painted (a gallery of thousands opens at once, and only
-  // what is seen is ever decoded). Damaged pixel data then leaves the thumbnail empty.
+  // read raises the picture loader's error and leaves the panel as it was. A JPEG photo (over two
+  // million pixels) larger than its fitted size is placed by its header alone; its fitted pixels
+  // are decoded, at a reduced size, when the thumbnail is first painted (a gallery of thousands
+  // opens at once, and only what is seen is ever decoded). Damaged pixel data then leaves the
+  // thumbnail empty.
   void LoadPicture(const std::string& path);
   // Whether the picture's pixels are still to be decoded.
   bool PicturePending() const { return !pending_.empty(); }

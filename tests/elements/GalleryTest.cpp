@@ -307,13 +307,13 @@ TEST(Gallery, ThumbnailsKeepOnlyTheirFittedPixels) {
   EXPECT_EQ(s.gallery->LargeView()->Picture()->Width(), 1500);
 }
 
-// A large JPEG is placed by its header and decoded, at a reduced size, when first painted: the
-// same place and colours as one decoded in full, and never more pixels than the thumbnail shows.
-// A file cut short inside its pixels is placed and painted too, without an error.
+// A large JPEG photo is placed by its header and decoded, at a reduced size, when first painted:
+// the same place and colours as one decoded in full, and never more pixels than the thumbnail
+// shows. A file cut short inside its pixels is placed and painted too, without an error.
 TEST(Gallery, LargeJpegThumbnailsDecodeWhenFirstPaintedAtTheirFittedSize) {
   Scene s(449, 300, true);
   s.gallery->SetColor(clWhite);
-  const std::string photo = Files().Jpeg(1600, 1200, qRgb(255, 0, 0), qRgb(0, 0, 255));
+  const std::string photo = Files().Jpeg(2400, 1800, qRgb(255, 0, 0), qRgb(0, 0, 255));
   s.gallery->AddPicture(photo);
   const std::string cut_path = photo + ".cut.jpg";
   {
@@ -346,7 +346,7 @@ TEST(Gallery, LargeJpegThumbnailsDecodeWhenFirstPaintedAtTheirFittedSize) {
   EXPECT_EQ(s.gallery->Thumbnails()[1]->PicName(), cut_path);
   EXPECT_FALSE(s.gallery->Thumbnails()[1]->PicturePending());
   Click(t->Handle(), QPoint(50, 50));
-  EXPECT_EQ(s.gallery->LargeView()->Picture()->Width(), 1600);
+  EXPECT_EQ(s.gallery->LargeView()->Picture()->Width(), 2400);
 }
 
 // The box's frame is two pixels wide: the grid and the large view count from inside it, and
