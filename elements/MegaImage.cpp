@@ -1,9 +1,13 @@
 #include "elements/MegaImage.h"
 
+#include <QTimer>
 #include <cstdint>
+#include <vector>
 
 #include "classbuilder.h"
 #include "elements/vdTextMultiline.h"
+#include "platform/vcl/graphics/JpegDecoder.h"
+#include "stream.h"
 
 namespace menu {
 
@@ -15,12 +19,39 @@ int ScaleTrunc(int a, int b, int c) {
   return static_cast<int>(static_cast<std::int64_t>(a) * b / c);
 }
 
-}  // namespace
+// Up to `limit` bytes from the start of a file; empty when it cannot be read (as a pipe in a
+// file's place, which the file stream refuses without waiting).
+std::vector<std::uint8_t> ReadFileHead(const std::string& path, std::size_t limit) {
+  try {
+    TFileStream file(path, TFileStream::Mode::Read);
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), std::int64_t(limit))));
+    file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    return bytes;
+  } catch (const Exception&) {
+    return {};
+  }
+}
 
-void FitPictureInto(TImage& image, int width, int height) {
-  // The natural size first.
-  image.SetStretch(false);
-  image.SetAutoSize(true);
+// The header of a JPEG normally lies in its first kilobytes; a larger one (a big preview in
+// its metadata) is loaded the ordinary way.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+// Pictures up to this many pixels decode at once, as any other picture (a few milliseconds
+// each); larger ones, photos from cameras, wait until they are painted.
+constexpr std::int64_t kLazyPixels = 2'000'000;
+
+// Pending thumbnails are decoded while painting, one in each turn of the event loop, so that
+// a screenful of large photos never holds up the window for more than one decode: the others
+// are painted again a moment later.
+constexpr int kRetryMs = 10;
+
+bool& DecodedThisTurn() {
+  static bool decoded = false;
+  return decoded;
+}
+
+// The fitting that FitPictureInto does, from the picture control's natural size.
+void FitNaturalSize(TImage& image, int width, int height) {
   const int w = image.Width();
   const int h = image.Height();
   if (w >= h) {
@@ -42,6 +73,15 @@ void FitPictureInto(TImage& image, int width, int height) {
   }
 }
 
+}  // namespace
+
+void FitPictureInto(TImage& image, int width, int height) {
+  // The natural size first.
+  image.SetStretch(false);
+  image.SetAutoSize(true);
+  FitNaturalSize(image, width, height);
+}
+
 const ClassInfo& TMegaImage::StaticClassInfo() {
   static const ClassInfo info = ClassBuilder<TMegaImage>("TMegaImage", &TfcPanel::StaticClassInfo())
                                     .Str("PicName", &TMegaImage::PicName, &TMegaImage::SetPicName)
@@ -59,6 +99,7 @@ TMegaImage::TMegaImage(TComponent* owner) : TfcPanel(WindowedOwner(owner)) {
 }
 
 TMegaImage::~TMegaImage() {
+  *alive_ = false;
   delete image_;
   image_ = nullptr;
 }
@@ -72,6 +113,14 @@ void TMegaImage::GetChildren(const std::function<void(TComponent*)>& proc, TComp
 }
 
 void TMegaImage::LoadPicture(const std::string& path) {
+  if (PlaceByHeader(path)) {
+    pic_name_ = path;
+    SetCaption("");
+    image_->Show();
+    Show();
+    return;
+  }
+  pending_.clear();
   image_->SetStretch(false);
   image_->SetAutoSize(true);
   image_->Picture()->LoadFromFile(path);
@@ -100,6 +149,71 @@ void TMegaImage::KeepFittedPixels() {
   graphic->Draw(fitted.Canvas(), Rect(0, 0, w, h));
   image_->Picture()->SetGraphic(&fitted);
   image_->SetBounds(image_->Left(), image_->Top(), w, h);
+}
+
+// A JPEG that would be shrunk gets its fitted place from its header; everything else, and a
+// header that cannot be read, goes the ordinary way (which reports what is wrong).
+bool TMegaImage::PlaceByHeader(const std::string& path) {
+  const std::vector<std::uint8_t> head = ReadFileHead(path, kHeaderBytes);
+  if (!JpegDecoder().Recognizes(head)) return false;
+  const QSize size = JpegDecoder::HeaderSize(head);
+  const std::int64_t pixels = std::int64_t{size.width()} * size.height();
+  if (size.isEmpty() || size.width() > kMaxGraphicSide || size.height() > kMaxGraphicSide ||
+      pixels > kMaxGraphicPixels || pixels <= kLazyPixels) {
+    return false;
+  }
+  const TRect before = image_->BoundsRect();
+  image_->SetAutoSize(false);
+  image_->SetStretch(false);
+  image_->SetBounds(image_->Left(), image_->Top(), size.width(), size.height());
+  FitNaturalSize(*image_, Width(), Height());
+  const int w = image_->Width(), h = image_->Height();
+  if (w <= 0 || h <= 0 || std::int64_t{size.width()} * size.height() <= std::int64_t{w} * h) {
+    image_->SetBounds(before.Left, before.Top, before.Width(), before.Height());
+    return false;
+  }
+  image_->Picture()->SetGraphic(nullptr);
+  pending_ = path;
+  return true;
+}
+
+void TMegaImage::DecodePendingPicture() {
+  if (pending_.empty()) return;
+  const std::string path = std::move(pending_);
+  pending_.clear();
+  const int w = image_->Width(), h = image_->Height();
+  try {
+    TFileStream file(path, TFileStream::Mode::Read);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
+    file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    QImage decoded = JpegDecoder().DecodeAtLeast(bytes, QSize(w, h));
+    decoded.convertTo(QImage::Format_RGB32);
+    // Drawn as stretching draws it, so the thumbnail looks as one made from the full picture.
+    TBitmap fitted(w, h);
+    fitted.Canvas().StretchDraw(Rect(0, 0, w, h), decoded);
+    image_->Picture()->SetGraphic(&fitted);
+  } catch (const Exception&) {
+    // The thumbnail stays empty, as one whose file could not be read.
+  }
+}
+
+void TMegaImage::PaintWindow(TCanvas& canvas) {
+  if (!pending_.empty()) {
+    if (!DecodedThisTurn()) {
+      DecodedThisTurn() = true;
+      // Back in the event loop, the next thumbnail may decode.
+      QTimer::singleShot(0, [] { DecodedThisTurn() = false; });
+      DecodePendingPicture();
+    } else if (!retry_planned_) {
+      retry_planned_ = true;
+      QTimer::singleShot(kRetryMs, [this, alive = alive_] {
+        if (!*alive) return;
+        retry_planned_ = false;
+        Invalidate();
+      });
+    }
+  }
+  TfcPanel::PaintWindow(canvas);
 }
 
 }  // namespace menu

@@ -3,6 +3,7 @@
 // fitted into it with a 2-pixel margin. It remembers the picture's file in PicName. A click on
 // the picture counts as a click on the panel.
 
+#include <memory>
 #include <string>
 
 #include "platform/vcl/Image.h"
@@ -27,8 +28,16 @@ class TMegaImage : public TfcPanel {
   void SetPicName(const std::string& value) { pic_name_ = value; }
 
   // Loads the picture file at `path` (a full path) and shows it fitted; a file that cannot be
-  // read raises the picture loader's error and leaves the panel as it was.
+  // read raises the picture loader's error and leaves the panel as it was. A JPEG photo (over two
+  // million pixels) larger than its fitted size is placed by its header alone; its fitted pixels
+  // are decoded, at a reduced size, when the thumbnail is first painted (a gallery of thousands
+  // opens at once, and only what is seen is ever decoded). Damaged pixel data then leaves the
+  // thumbnail empty.
   void LoadPicture(const std::string& path);
+  // Whether the picture's pixels are still to be decoded.
+  bool PicturePending() const { return !pending_.empty(); }
+  // Decodes them now.
+  void DecodePendingPicture();
   void FitPicture();
   // Replaces a picture larger than its fitted size by the fitted pixels.
   void KeepFittedPixels();
@@ -39,9 +48,17 @@ class TMegaImage : public TfcPanel {
   // The picture control is ours, not the page's.
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
+ protected:
+  void PaintWindow(TCanvas& canvas) override;
+
  private:
+  bool PlaceByHeader(const std::string& path);
+
   TImage* image_ = nullptr;
   std::string pic_name_;
+  std::string pending_;  // the file whose fitted pixels are still to be decoded
+  bool retry_planned_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace menu

@@ -10,11 +10,16 @@
 #include <regex>
 #include <sstream>
 
+#include "elements/MegaImage.h"
+#include "elements/vdImageGalery.h"
 #include "platform/vcl/Application.h"
 
 namespace menu {
 
 namespace {
+
+// Qt's PNG quality: 100 is no compression, 0 the strongest; 80 is zlib's fastest level.
+constexpr int kShotPngQuality = 80;
 
 std::map<std::string, DumpFields>& DumpFieldTable() {
   static std::map<std::string, DumpFields> table;
@@ -180,13 +185,21 @@ bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
 }
 
 bool WriteSceneShot(TMainForm& form, const std::string& path) {
+  // Thumbnails decode one per turn of the event loop as they are painted; a shot shows them all.
+  for (TControl* element : form.FElements) {
+    if (auto* gallery = dynamic_cast<TvdImageGalery*>(element)) {
+      for (TMegaImage* thumbnail : gallery->Thumbnails()) thumbnail->DecodePendingPicture();
+    }
+  }
   QWidget* scene = form.Scene->Handle();
   QImage image = scene->grab(QRect(0, 0, form.Scene->Width(), form.Scene->Height())).toImage();
   image = image.convertToFormat(QImage::Format_RGB32);
   if (image.size() != QSize(form.Scene->Width(), form.Scene->Height())) {
     image = image.copy(0, 0, form.Scene->Width(), form.Scene->Height());
   }
-  return image.save(QString::fromStdString(path), "PNG");
+  // Light compression: a shot is for comparing pixels, and writing it is part of every
+  // headless run's time.
+  return image.save(QString::fromStdString(path), "PNG", kShotPngQuality);
 }
 
 void AddDumpFields(const std::string& class_name, DumpFields fields) {

@@ -3,8 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/media/SequencerDevice.h"
-#include "platform/media/VideoDevice.h"
+#include "platform/media/MediaModules.h"
 #include "platform/media/WaveDevice.h"
 #include "platform/system/Paths.h"
 
@@ -30,10 +29,13 @@ class Registry {
   Registry() {
     kinds_[dtWaveAudio] = {{".WAV"},
                            [](const MediaOpenRequest& r) { return media::OpenWaveDevice(r.path); }};
+    // MIDI and video come from modules loaded on first use.
     kinds_[dtSequencer] = {{".MID", ".RMI"}, [](const MediaOpenRequest& r) {
-                             return media::OpenSequencerDevice(r.path);
+                             return media::OpenWithModule(media::kMidiModule, r);
                            }};
-    auto video = [](const MediaOpenRequest& r) { return media::OpenVideoDevice(r); };
+    auto video = [](const MediaOpenRequest& r) {
+      return media::OpenWithModule(media::kVideoModule, r);
+    };
     kinds_[dtAVIVideo] = {{".AVI"}, video};
     kinds_[dtDigitalVideo] = {
         {".MPG", ".MPEG", ".MP4", ".M4V", ".MOV", ".WMV", ".ASF", ".MKV", ".WEBM", ".FLV", ".OGV"},

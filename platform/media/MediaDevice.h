@@ -47,6 +47,8 @@ inline constexpr std::string_view kFileNotFound = "The media file \"%s\" cannot 
 inline constexpr std::string_view kNoDeviceForFile =
     "No media device plays files of the type of \"%s\"";
 inline constexpr std::string_view kDeviceNotAvailable = "The media device type is not available";
+inline constexpr std::string_view kModuleMissing =
+    "The media device type is not available: its module %s cannot be loaded (%s)";
 inline constexpr std::string_view kCannotRead = "The media file \"%s\" cannot be read: %s";
 inline constexpr std::string_view kNotWave = "\"%s\" is not a sound file that can be played: %s";
 inline constexpr std::string_view kUnsupportedWave =

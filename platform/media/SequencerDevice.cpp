@@ -17,17 +17,6 @@ constexpr std::streamoff kMaxMidiFileSize = 16 << 20;
 // Synthesizers kept loaded for the next MIDI file, so that opening one is quick.
 constexpr std::size_t kIdleSynths = 2;
 
-std::mutex& FontMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::vector<std::string>& FontPaths() {
-  static std::vector<std::string> paths = {"/usr/share/sounds/sf2/default-GM.sf2",
-                                           "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                                           "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
-  return paths;
-}
-
 // A RIFF file of a SoundFont ("sfbk") or a DLS collection; anything else is not handed to
 // FluidSynth, whose loaders complain on the console about foreign files.
 bool LooksLikeSoundFont(const std::string& path) {
@@ -71,9 +60,8 @@ class SynthPool {
 
  private:
   static std::string FindFont() {
-    std::lock_guard lock(FontMutex());
     std::string tried;
-    for (const std::string& path : FontPaths()) {
+    for (const std::string& path : SoundFontPaths()) {
       if (FileExists(path)) return path;
       tried += (tried.empty() ? "" : ", ") + path;
     }
@@ -193,16 +181,6 @@ std::vector<std::uint8_t> ReadMidiFile(const std::string& path) {
 }
 
 }  // namespace
-
-std::vector<std::string> SoundFontPaths() {
-  std::lock_guard lock(FontMutex());
-  return FontPaths();
-}
-
-void SetSoundFontPaths(std::vector<std::string> paths) {
-  std::lock_guard lock(FontMutex());
-  FontPaths() = std::move(paths);
-}
 
 std::unique_ptr<TMediaDevice> OpenSequencerDevice(const std::string& path, AudioMixer& mixer) {
   std::vector<std::uint8_t> bytes = ReadMidiFile(path);

@@ -11,7 +11,8 @@
 
 namespace menu::media {
 
-// The files tried in order for the sound font (Debian's packages install them).
+// The files tried in order for the sound font (Debian's packages install them). The list is
+// the program's (MediaModules.cpp), so it can be set before the MIDI module is loaded.
 std::vector<std::string> SoundFontPaths();
 // Replaces that list (tests use this to take the sound font away).
 void SetSoundFontPaths(std::vector<std::string> paths);

@@ -1,6 +1,7 @@
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -54,9 +55,12 @@ void TApplication::ProcessMessages() {
 void TApplication::ProcessMessagesFor(int ms) {
   if (QCoreApplication::instance() == nullptr) return;
   // A nested event loop sleeps until events arrive and handles them until the time is up.
+  QElapsedTimer clock;
+  clock.start();
   QEventLoop loop;
   QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
+  waited_ms_ += static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 void TApplication::Terminate() {

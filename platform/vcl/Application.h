@@ -31,12 +31,16 @@ class TApplication {
   // Keeps handling events until `ms` milliseconds have passed, sleeping in the event loop.
   void ProcessMessagesFor(int ms);
   void ProcessMessages();
+  // The wall time spent in ProcessMessagesFor so far: benchmarks take the deliberate waits out
+  // of their figures with it.
+  double WaitedMs() const { return waited_ms_; }
   void Terminate();
 
  private:
   std::string title_;
   bool headless_ = false;
   std::vector<std::string> log_;
+  double waited_ms_ = 0;
 };
 
 TApplication& Application();

@@ -48,6 +48,24 @@ class Pictures {
     }
     return path;
   }
+  // A JPEG file of `width` by `height`: the left half `left`, the right half `right`.
+  std::string Jpeg(int width, int height, QRgb left, QRgb right) {
+    std::string path = (dir_ / ("j" + std::to_string(width) + "x" + std::to_string(height) + "_" +
+                                std::to_string(left & 0xFFFFFF) + ".jpg"))
+                           .string();
+    if (!std::filesystem::exists(path)) {
+      QImage image(width, height, QImage::Format_RGB32);
+      image.fill(left);
+      for (int y = 0; y < height; ++y) {
+        for (int x = width / 2; x < width; ++x) image.setPixel(x, y, right);
+      }
+      pictures::Bytes bytes = pictures::JpegFile(image);
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    }
+    return path;
+  }
   std::string Missing() const { return (dir_ / "missing.bmp").string(); }
 
  private:
@@ -287,6 +305,48 @@ TEST(Gallery, ThumbnailsKeepOnlyTheirFittedPixels) {
   EXPECT_EQ(shot.pixel(2 + 4 + 50, 2 + 4 + 50) & 0xFFFFFF, 0x008000u);
   Click(s.gallery->Thumbnails()[0]->Handle(), QPoint(50, 50));
   EXPECT_EQ(s.gallery->LargeView()->Picture()->Width(), 1500);
+}
+
+// A large JPEG photo is placed by its header and decoded, at a reduced size, when first painted:
+// the same place and colours as one decoded in full, and never more pixels than the thumbnail
+// shows. A file cut short inside its pixels is placed and painted too, without an error.
+TEST(Gallery, LargeJpegThumbnailsDecodeWhenFirstPaintedAtTheirFittedSize) {
+  Scene s(449, 300, true);
+  s.gallery->SetColor(clWhite);
+  const std::string photo = Files().Jpeg(2400, 1800, qRgb(255, 0, 0), qRgb(0, 0, 255));
+  s.gallery->AddPicture(photo);
+  const std::string cut_path = photo + ".cut.jpg";
+  {
+    std::ifstream in(photo, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(700);  // the header and a little of the pixels
+    std::ofstream(cut_path, std::ios::binary) << bytes;
+  }
+  s.gallery->AddPicture(cut_path);
+  s.gallery->Arrange();
+  TMegaImage* t = s.gallery->Thumbnails()[0];
+  EXPECT_TRUE(t->PicturePending());
+  EXPECT_EQ(BoundsOf(*t->Image()), Bounds(2, 14, 96, 72));
+  EXPECT_EQ(t->Image()->Picture()->Graphic(), nullptr);
+  // Each paint decodes one; a shot after the event loop has turned shows both.
+  s.gallery->Handle()->grab();
+  QApplication::processEvents();
+  QImage shot = s.gallery->Handle()->grab().toImage();
+  EXPECT_FALSE(t->PicturePending());
+  EXPECT_EQ(t->Image()->Picture()->Width(), 96);
+  EXPECT_EQ(t->Image()->Picture()->Height(), 72);
+  auto near = [&](int x, int y, QRgb want) {
+    const QRgb got = shot.pixel(x, y);
+    return std::abs(qRed(got) - qRed(want)) < 12 && std::abs(qGreen(got) - qGreen(want)) < 12 &&
+           std::abs(qBlue(got) - qBlue(want)) < 12;
+  };
+  EXPECT_TRUE(near(2 + 4 + 20, 2 + 4 + 50, qRgb(255, 0, 0)));
+  EXPECT_TRUE(near(2 + 4 + 80, 2 + 4 + 50, qRgb(0, 0, 255)));
+  EXPECT_TRUE(near(2 + 4 + 50, 2 + 4 + 8, qRgb(255, 255, 255)));  // above the picture
+  EXPECT_EQ(s.gallery->Thumbnails()[1]->PicName(), cut_path);
+  EXPECT_FALSE(s.gallery->Thumbnails()[1]->PicturePending());
+  Click(t->Handle(), QPoint(50, 50));
+  EXPECT_EQ(s.gallery->LargeView()->Picture()->Width(), 2400);
 }
 
 // The box's frame is two pixels wide: the grid and the large view count from inside it, and

@@ -1,5 +1,6 @@
 #include "platform/vcl/graphics/JpegDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -46,7 +47,17 @@ void ConvertCmykRow(const std::uint8_t* in, QRgb* out, int width, bool inverted)
   }
 }
 
-void DecodeInto(ByteSpan data, Outcome& outcome, std::vector<std::uint8_t>& cmykRow) {
+// The smallest n (of n/8) that keeps `side` at least `least` pixels.
+unsigned EighthsFor(unsigned side, int least) {
+  for (unsigned n = 1; n < 8; ++n) {
+    if ((static_cast<std::uint64_t>(side) * n + 7) / 8 >= static_cast<std::uint64_t>(least)) {
+      return n;
+    }
+  }
+  return 8;
+}
+
+void DecodeInto(ByteSpan data, Outcome& outcome, std::vector<std::uint8_t>& cmykRow, QSize least) {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
   cinfo.err = jpeg_std_error(&err.pub);
@@ -70,6 +81,11 @@ void DecodeInto(ByteSpan data, Outcome& outcome, std::vector<std::uint8_t>& cmyk
     outcome.tooLarge = true;
     jpeg_destroy_decompress(&cinfo);
     return;
+  }
+  if (!least.isEmpty()) {
+    cinfo.scale_num = std::max(EighthsFor(cinfo.image_width, least.width()),
+                               EighthsFor(cinfo.image_height, least.height()));
+    cinfo.scale_denom = 8;
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   const bool inverted = cinfo.saw_Adobe_marker;
@@ -104,10 +120,31 @@ bool JpegDecoder::Recognizes(ByteSpan data) const {
   return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-QImage JpegDecoder::Decode(ByteSpan data) const {
+QImage JpegDecoder::Decode(ByteSpan data) const { return DecodeAtLeast(data, QSize()); }
+
+QSize JpegDecoder::HeaderSize(ByteSpan data) {
+  jpeg_decompress_struct cinfo{};
+  ErrorManager err{};
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = ErrorExit;
+  err.pub.emit_message = QuietMessage;
+  // Only plain values live across the jump.
+  volatile int width = 0, height = 0;
+  if (setjmp(err.jump) == 0) {
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    width = static_cast<int>(std::min<JDIMENSION>(cinfo.image_width, kMaxGraphicSide + 1));
+    height = static_cast<int>(std::min<JDIMENSION>(cinfo.image_height, kMaxGraphicSide + 1));
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return QSize(width, height);
+}
+
+QImage JpegDecoder::DecodeAtLeast(ByteSpan data, QSize least) const {
   Outcome outcome;
   std::vector<std::uint8_t> cmykRow;
-  DecodeInto(data, outcome, cmykRow);
+  DecodeInto(data, outcome, cmykRow, least);
   if (outcome.errorCode != 0) {
     throw EInvalidGraphic("JPEG error #" + std::to_string(outcome.errorCode));
   }

@@ -14,6 +14,13 @@ class JpegDecoder final : public GraphicDecoder {
   std::string_view Kind() const override { return "JPEG"; }
   bool Recognizes(ByteSpan data) const override;
   QImage Decode(ByteSpan data) const override;
+  // Decodes at the smallest of the library's reduced sizes (1/8 steps) that is still at least
+  // `least` on both sides, or at full size when none is smaller: a thumbnail never needs the
+  // full picture's pixels. Errors as Decode.
+  QImage DecodeAtLeast(ByteSpan data, QSize least) const;
+  // The picture's size from its header alone (the data may end after it); empty when the
+  // header cannot be read.
+  static QSize HeaderSize(ByteSpan data);
 };
 
 }  // namespace menu

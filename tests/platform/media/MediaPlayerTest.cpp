@@ -4,6 +4,7 @@
 #include "MediaFixtures.h"
 #include "WidgetsEnvironment.h"
 #include "classregistry.h"
+#include "platform/media/MediaModules.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SequencerDevice.h"
 #include "platform/system/Paths.h"
@@ -282,6 +283,33 @@ TEST_F(MediaPlayerTest, WithoutASoundFontOnlyMidiFilesFail) {
                                          Stored("tone.wav") + "\" cannot be loaded");
   }
   media::SetSoundFontPaths(saved);
+  player.Open();
+  EXPECT_EQ(player.Length(), 1000);
+}
+
+// MIDI comes from a module loaded on first use: without it (each test runs in a process of its
+// own, so it is not loaded yet) a MIDI file gets a clear error and WAV files still play; once
+// the module can be found, MIDI plays.
+TEST_F(MediaPlayerTest, WithoutItsModuleOnlyMidiFilesFail) {
+  const std::vector<std::string> saved = media::MediaModuleFolders();
+  media::SetMediaModuleFolders({dir_->File("no-modules")});
+  TMediaPlayer player(nullptr);
+  player.SetFileName(Stored("song.mid"));
+  try {
+    player.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EMCIDeviceError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The media device type is not available: its module menu_midi.so cannot be loaded "
+              "(it is in none of the module folders)");
+  }
+  EXPECT_EQ(player.Mode(), mpNotReady);
+  player.SetFileName(Stored("tone.wav"));
+  player.Open();
+  EXPECT_EQ(player.Length(), 400);
+
+  media::SetMediaModuleFolders(saved);
+  player.SetFileName(Stored("song.mid"));
   player.Open();
   EXPECT_EQ(player.Length(), 1000);
 }

@@ -102,5 +102,43 @@ TEST(JpegDecoder, DamagedFilesFailCleanly) {
   fixtures::ExpectDamageFailsCleanly(progressive, [](ByteSpan d) { JpegDecoder().Decode(d); });
 }
 
+// Thumbnails decode at the smallest reduced size that still covers what they show.
+TEST(JpegDecoder, DecodesAtTheSmallestReducedSizeThatCoversTheWantedOne) {
+  QImage big(320, 160, QImage::Format_ARGB32);
+  big.fill(qRgb(200, 30, 40));
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 160; x < 320; ++x) big.setPixel(x, y, qRgb(20, 60, 220));
+  }
+  const Bytes data = EncodeJpeg(big, {});
+  struct Case {
+    QSize least, got;
+  } cases[] = {
+      {QSize(), QSize(320, 160)},          // no wish: full size
+      {QSize(40, 20), QSize(40, 20)},      // 1/8
+      {QSize(41, 10), QSize(80, 40)},      // the width needs 2/8
+      {QSize(10, 21), QSize(80, 40)},      // the height needs 2/8
+      {QSize(300, 10), QSize(320, 160)},   // nothing smaller covers it
+      {QSize(999, 999), QSize(320, 160)},  // never larger than the picture
+  };
+  for (const Case& c : cases) {
+    const QImage image = JpegDecoder().DecodeAtLeast(data, c.least);
+    ASSERT_EQ(image.size(), c.got) << c.least.width() << "x" << c.least.height();
+    ExpectNear(image.pixel(image.width() / 8, image.height() / 2), qRgb(200, 30, 40), 8, "left");
+    ExpectNear(image.pixel(image.width() * 7 / 8, image.height() / 2), qRgb(20, 60, 220), 8,
+               "right");
+  }
+}
+
+TEST(JpegDecoder, HeaderSizeNeedsOnlyTheHeader) {
+  const Bytes data = EncodeJpeg(fixtures::Gradient(48, 24), {});
+  EXPECT_EQ(JpegDecoder::HeaderSize(data), QSize(48, 24));
+  // Cut inside the pixels: the header is all there.
+  EXPECT_EQ(JpegDecoder::HeaderSize(ByteSpan(data).first(data.size() - 20)), QSize(48, 24));
+  // Cut before the frame header, or no JPEG at all.
+  EXPECT_TRUE(JpegDecoder::HeaderSize(ByteSpan(data).first(4)).isEmpty());
+  const Bytes noise(64, 0x5A);
+  EXPECT_TRUE(JpegDecoder::HeaderSize(noise).isEmpty());
+}
+
 }  // namespace
 }  // namespace menu

@@ -1,0 +1,82 @@
+// Page switches: from the release of a click on a hot element to the new page's first paint,
+// without the waits the player makes on purpose (the release waits, the action timer's tick,
+// the loader's pause). On the demo project's pages, and between two pages of 300 mixed
+// elements. The figures to read are switch_ms (mean) and switch_ms_max.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "BenchPages.h"
+#include "PageSwitch.h"
+
+namespace {
+
+using menu::bench::SwitchMs;
+using menu::bench::WayOut;
+
+void Report(benchmark::State& state, double total, double longest, std::int64_t switches) {
+  state.counters["switch_ms"] = switches > 0 ? total / static_cast<double>(switches) : 0;
+  state.counters["switch_ms_max"] = longest;
+}
+
+void RunSwitches(benchmark::State& state, const std::string& dir) {
+  menu::bench::EnsureApplication();
+  menu::Trace trace;
+  menu::TMainForm form(nullptr, dir, &trace);
+  form.Show();
+  QApplication::processEvents();
+  // One round over the pages untimed, so that fonts and files are warm.
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (menu::TControl* way = WayOut(form, i)) SwitchMs(form, *way);
+  }
+  double total = 0, longest = 0;
+  std::int64_t switches = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    menu::TControl* way = WayOut(form, turn++);
+    if (way == nullptr) {
+      state.SkipWithError("the page has no way out");
+      break;
+    }
+    const double ms = SwitchMs(form, *way);
+    state.SetIterationTime(ms / 1000.0);
+    total += ms;
+    longest = std::max(longest, ms);
+    ++switches;
+  }
+  Report(state, total, longest, switches);
+}
+
+void BM_SwitchDemoPages(benchmark::State& state) { RunSwitches(state, DEMO_DIR); }
+BENCHMARK(BM_SwitchDemoPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_SwitchPagesOf300Elements(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "menu_bench_switch";
+  std::filesystem::create_directories(dir / "Pages");
+  for (const auto& [name, target] : {std::pair{"one", "two"}, std::pair{"two", "one"}}) {
+    std::ofstream(dir / "Pages" / (std::string(name) + ".txt"))
+        << menu::bench::MixedPageText(name, target);
+    const std::string cmd = std::string(PMPTOOL_BIN) + " build " +
+                            (dir / "Pages" / (std::string(name) + ".txt")).string() + " -o " +
+                            (dir / "Pages" / (std::string(name) + ".pmp")).string();
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("pmptool failed");
+      return;
+    }
+  }
+  std::ofstream(dir / "Pages" / "data.pll")
+      << "[Main]\r\nTitle=Bench\r\nWidth=640\r\nHeight=480\r\n[Pages]\r\nPage0=one\r\n";
+  RunSwitches(state, dir.string());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SwitchPagesOf300Elements)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

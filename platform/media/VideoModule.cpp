@@ -1,0 +1,8 @@
+// The video module's entry point (see MediaModules.h).
+#include "platform/media/MediaModules.h"
+#include "platform/media/VideoDevice.h"
+
+extern "C" __attribute__((visibility("default"))) std::unique_ptr<menu::TMediaDevice>
+menu_media_module_open(const menu::MediaOpenRequest& request) {
+  return menu::media::OpenVideoDevice(request);
+}
