@@ -149,7 +149,9 @@ TEST(Canvas, AFigureFarLargerThanTheSurfaceDrawsWhatTheSurfaceShows) {
     s.canvas.SetBrushColor(clRed);
     s.canvas.SetPen({clBlack, c.pen, psSolid});
     s.canvas.Ellipse(c.box);
-    if (c.ring.X >= 0) EXPECT_EQ(s.At(c.ring.X, c.ring.Y), clBlack) << c.what;
+    if (c.ring.X >= 0) {
+      EXPECT_EQ(s.At(c.ring.X, c.ring.Y), clBlack) << c.what;
+    }
     EXPECT_EQ(s.At(c.fill.X, c.fill.Y), clRed) << c.what;
     EXPECT_EQ(s.At(31, 31), clRed) << c.what;
   }
