@@ -77,7 +77,7 @@ void SetMediaModuleFolders(std::vector<std::string> folders) {
 
 std::unique_ptr<TMediaDevice> OpenWithModule(const std::string& file,
                                              const MediaOpenRequest& request) {
-  return LoadModule(file)(request);
+  return std::unique_ptr<TMediaDevice>(LoadModule(file)(request));
 }
 
 // The sound font list belongs to the program, not the MIDI module: it is set before the module

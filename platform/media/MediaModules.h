@@ -12,8 +12,9 @@
 
 namespace menu::media {
 
-// What a module exports under kModuleEntry, with C linkage.
-using ModuleOpenFn = std::unique_ptr<TMediaDevice> (*)(const MediaOpenRequest& request);
+// What a module exports under kModuleEntry, with C linkage: the opened device, which the caller
+// owns (a failure throws).
+using ModuleOpenFn = TMediaDevice* (*)(const MediaOpenRequest& request);
 inline constexpr const char* kModuleEntry = "menu_media_module_open";
 
 // The module files.

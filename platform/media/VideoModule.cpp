@@ -2,7 +2,7 @@
 #include "platform/media/MediaModules.h"
 #include "platform/media/VideoDevice.h"
 
-extern "C" __attribute__((visibility("default"))) std::unique_ptr<menu::TMediaDevice>
-menu_media_module_open(const menu::MediaOpenRequest& request) {
-  return menu::media::OpenVideoDevice(request);
+extern "C" __attribute__((visibility("default"))) menu::TMediaDevice* menu_media_module_open(
+    const menu::MediaOpenRequest& request) {
+  return menu::media::OpenVideoDevice(request).release();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzApplication.h"
 #include "platform/vcl/Application.h"
 #include "player/Main.h"
 #include "player/Trace.h"
@@ -36,22 +37,11 @@ struct ProjectFolder {
   fs::path dir;
 };
 
-void StartApplication() {
-  static int argc = 1;
-  static char name[] = "page_fuzz";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-  menu::Application().SetHeadless(true);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  StartApplication();
+  menu::fuzz::StartFuzzApplication<QApplication>("page_fuzz");
+  menu::Application().SetHeadless(true);
   static const ProjectFolder folder;
   const fs::path& dir = folder.dir;
   {

@@ -9,22 +9,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "FuzzApplication.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Picture.h"
 
 using namespace menu;
 
 namespace {
-
-void StartGuiApplication() {
-  static int argc = 1;
-  static char name[] = "picture_fuzz";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -52,7 +43,7 @@ void DrawOnce(const TPicture& picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  StartGuiApplication();
+  fuzz::StartFuzzApplication<QGuiApplication>("picture_fuzz");
   TPicture picture;
   try {
     TMemoryStream block(std::vector<std::uint8_t>(data, data + size));

@@ -10,23 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzApplication.h"
 #include "platform/vcl/Application.h"
 #include "platform/widgets/fcButtons.h"
 
 using namespace menu;
 
 namespace {
-
-void StartApplication() {
-  static int argc = 1;
-  static char name[] = "points_fuzz";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-  Application().SetHeadless(true);
-}
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -37,7 +27,8 @@ void StartApplication() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  StartApplication();
+  fuzz::StartFuzzApplication<QApplication>("points_fuzz");
+  Application().SetHeadless(true);
   Application().ClearMessageLog();
   const int width = 1 + data[0] % 160, height = 1 + data[1] % 120;
   const auto orientation = static_cast<TfcShapeOrientation>(data[2] % 4);
