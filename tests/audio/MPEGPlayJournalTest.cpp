@@ -269,7 +269,9 @@ TEST_F(MPEGPlayJournalTest, EveryCallIsFollowedByTheErrorCheck) {
 }
 
 TEST_F(MPEGPlayJournalTest, ResetAtEndAsksTheLibraryOnlyAfterTheEnd) {
-  Open("tone_1s_mono_22k.mp3");
+  // The longest tone: a restarted stream must still be playing when it is stopped below, and
+  // decoding it into a file takes far longer than the few calls in between.
+  Open("tone_6s_stereo_44k.mp3");
   player_.SetOutFilename(dir_.File("out.pcm"));
   player_.SetOutputDevice(TOutputDevice::pcmfile);
   player_.PlayStream();
