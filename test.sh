@@ -42,8 +42,8 @@ if [[ " $stages " == *" san "* ]]; then
   export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp
   ctest --test-dir build-san --output-on-failure -j"$jobs" -E '_fuzz$'
-  # The fuzzers use both cores each in turn.
-  ctest --test-dir build-san --output-on-failure -R '_fuzz$'
+  # Each fuzzer takes one core for MENU_FUZZ_SECONDS.
+  ctest --test-dir build-san --output-on-failure -j"$jobs" -R '_fuzz$'
 fi
 
 if [[ " $stages " == *" tsan "* ]]; then
