@@ -45,6 +45,7 @@ MpegBool Decoder::Init() {
 
 void Decoder::Deinit() {
   Close();
+  resting_.reset();
   if (sdl_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   // The library may be unloaded next: when nothing else in the process uses SDL, SDL frees
   // what it still holds (the hint set above), or it would be lost with the library.
@@ -142,7 +143,7 @@ int Decoder::StartPlaying() {
     output_ = OpenPcmFileOutput(out_file_, input_->channels());
     if (output_ == nullptr) return MPEG_ERR_OUTPUT;
   } else {
-    output_ = OpenSoundOutput(input_->rate(), input_->channels());
+    output_ = OpenSoundOutput(input_->rate(), input_->channels(), std::move(resting_));
   }
   {
     std::lock_guard lock(mutex_);
@@ -172,6 +173,8 @@ void Decoder::JoinThread() {
     thread_.join();
     last_frame_ = PositionFrames();
   }
+  // The next play, and a page switch with it, need not wait for the device to drain.
+  if (output_ != nullptr && output_->Rest()) resting_ = std::move(output_);
   output_.reset();
 }
 

@@ -78,6 +78,7 @@ class Decoder {
 
   // The playing thread and what it shares with the caller.
   std::unique_ptr<Output> output_;
+  std::unique_ptr<Output> resting_;  // the sound card output of the last play, silenced
   std::thread thread_;
   std::atomic<long> thread_id_ = 0;  // kernel id of the playing thread, for its priority
   std::mutex mutex_;

@@ -53,6 +53,8 @@ class SdlOutput final : public Output {
  public:
   SdlOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec)
       : device_(device),
+        rate_(spec.freq),
+        channels_(spec.channels),
         frame_bytes_(2 * spec.channels),
         latency_ms_(1000 * spec.samples / spec.freq) {
     SDL_PauseAudioDevice(device_, 0);
@@ -81,9 +83,19 @@ class SdlOutput final : public Output {
     std::this_thread::sleep_for(std::chrono::milliseconds(latency_ms_));
     return true;
   }
+  bool Rest() override {
+    SetPaused(true);
+    Discard();
+    return true;
+  }
+  bool Suits(int rate, int channels) const override {
+    return rate == rate_ && channels == channels_;
+  }
 
  private:
   const SDL_AudioDeviceID device_;
+  const int rate_;
+  const int channels_;
   const int frame_bytes_;
   const int latency_ms_;
   std::mutex mutex_;
@@ -158,7 +170,13 @@ std::unique_ptr<Output> OpenPcmFileOutput(const std::string& path, int channels)
   return std::make_unique<PcmFileOutput>(file, channels);
 }
 
-std::unique_ptr<Output> OpenSoundOutput(int rate, int channels) {
+std::unique_ptr<Output> OpenSoundOutput(int rate, int channels, std::unique_ptr<Output> resting) {
+  if (resting != nullptr && resting->Suits(rate, channels)) {
+    resting->Discard();
+    resting->SetPaused(false);
+    return resting;
+  }
+  resting.reset();
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
     SDL_AudioSpec want{};
     want.freq = rate;

@@ -62,6 +62,31 @@ TEST_F(DecoderSoundTest, SeekMovesThePositionAndPlayingEndsWithTheFlag) {
   EXPECT_EQ(lib_->Seek(0), MPEG_ERR_MODE);  // nothing plays any more
 }
 
+// A play after a stop gets the sound card to itself: nothing of the earlier play is heard or
+// counted, and a stream of another format plays at its own rate.
+TEST_F(DecoderSoundTest, APlayAfterAStopStartsAfreshInItsOwnFormat) {
+  struct Case {
+    const char* next;
+    int32_t length_ms;
+  };
+  for (const Case& c : {Case{"tone_2s_stereo_44k.mp3", 2000}, Case{"tone_1s_mono_22k.mp3", 1000}}) {
+    SCOPED_TRACE(c.next);
+    PlaySound("tone_6s_stereo_44k.mp3");
+    ASSERT_TRUE(WaitUntil([&] { return lib_->GetCurrentPos() >= 300; }));
+    lib_->Stop();
+    lib_->Close();
+
+    PlaySound(c.next);
+    EXPECT_LT(lib_->GetCurrentPos(), 300);
+    // Played at a wrong rate the stream would end in a quarter of its time: the time is what
+    // is checked.
+    EXPECT_TRUE(HoldsFor([&] { return !Ended(); }, c.length_ms / 2));
+    EXPECT_TRUE(WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(lib_->GetCurrentPos(), c.length_ms);
+    lib_->Close();
+  }
+}
+
 // Nice value of every thread of this process.
 std::vector<int> ThreadNiceValues() {
   std::vector<int> values;
