@@ -271,6 +271,7 @@ void TCanvas::Attach(QPainter* painter) {
 }
 
 void TCanvas::Detach() {
+  clip_applied_ = false;
   if (ownPainter_) ownPainter_->end();
   ownPainter_.reset();
   painter_ = nullptr;
@@ -310,6 +311,7 @@ QFont TCanvas::QtFont() const {
 void TCanvas::IntersectClipRect(const TRect& canvasRect) {
   TRegion r = TRegion::Rect(canvasRect).Offset(origin_.X, origin_.Y);
   clip_ = clip_ ? clip_->Combined(r, TRegion::Combine::And) : r;
+  clip_applied_ = false;
 }
 
 void TCanvas::Begin(QPainter::CompositionMode mode) {
@@ -317,14 +319,17 @@ void TCanvas::Begin(QPainter::CompositionMode mode) {
   p.resetTransform();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  if (clip_ && baseClip_) {
-    p.setClipRegion(clip_->ToQRegion().intersected(*baseClip_));
-  } else if (clip_) {
-    p.setClipRegion(clip_->ToQRegion());
-  } else if (baseClip_) {
-    p.setClipRegion(*baseClip_);
-  } else {
-    p.setClipping(false);
+  if (!clip_applied_) {
+    if (clip_ && baseClip_) {
+      p.setClipRegion(clip_->ToQRegion().intersected(*baseClip_));
+    } else if (clip_) {
+      p.setClipRegion(clip_->ToQRegion());
+    } else if (baseClip_) {
+      p.setClipRegion(*baseClip_);
+    } else {
+      p.setClipping(false);
+    }
+    clip_applied_ = true;
   }
   p.setTransform(QTransform::fromTranslate(origin_.X, origin_.Y));
   // Texture brushes follow the transform; this puts their (0, 0) at the device origin.
@@ -583,15 +588,19 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   if (!painter_) return;
   QString q = ToQString(text);
   QFont font = QtFont();
-  QFontMetrics m(font);
-  int width = m.horizontalAdvance(q);
+  // Effects draw one text several times in a row, in other colours and places.
+  if (!text_memo_ || text_memo_->text != q || text_memo_->font != font) {
+    QFontMetrics m(font);
+    text_memo_ = TextMemo{q, font, m.horizontalAdvance(q), m.ascent(), m.height()};
+  }
+  const TextMemo& m = *text_memo_;
   Begin();
   QPainter& p = *painter_;
-  if (bkMode_ == TBkMode::Opaque) p.fillRect(QRect(x, y, width, m.height()), ToQColor(bkColor_));
+  if (bkMode_ == TBkMode::Opaque) p.fillRect(QRect(x, y, m.width, m.height), ToQColor(bkColor_));
   p.setFont(font);
   p.setPen(ToQColor(font_.color));
-  p.drawText(QPoint(x, y + m.ascent()), q);
-  penPos_ = {x + width, y};
+  p.drawText(QPoint(x, y + m.ascent), q);
+  penPos_ = {x + m.width, y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
@@ -607,6 +616,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
   TextOut(x, y, text);
   bkMode_ = savedMode;
   clip_ = saved;
+  clip_applied_ = false;
 }
 
 int TCanvas::TextWidth(std::string_view text) const {

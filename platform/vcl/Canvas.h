@@ -121,7 +121,12 @@ class TCanvas {
   void Attach(QPainter* painter);
   void Detach();
   bool HandleAllocated() const { return painter_ != nullptr; }
-  QPainter* Painter() const { return painter_; }
+  // The painter itself, for drawing the canvas has no call for; the canvas sets its clip again
+  // before its own next drawing.
+  QPainter* Painter() const {
+    clip_applied_ = false;
+    return painter_;
+  }
   // The image drawn on, when the surface is one.
   QImage* Image() const { return image_; }
 
@@ -154,9 +159,15 @@ class TCanvas {
   void SetPolyFillMode(TPolyFillMode m) { polyFillMode_ = m; }
 
   // Clip region in device coordinates; none means the whole surface.
-  void SetClipRegion(const TRegion& region) { clip_ = region; }
+  void SetClipRegion(const TRegion& region) {
+    clip_ = region;
+    clip_applied_ = false;
+  }
   void IntersectClipRect(const TRect& canvasRect);
-  void ClearClipRegion() { clip_.reset(); }
+  void ClearClipRegion() {
+    clip_.reset();
+    clip_applied_ = false;
+  }
   const std::optional<TRegion>& ClipRegion() const { return clip_; }
   // The area of the surface that drawing reaches, within the clip, in canvas coordinates;
   // empty without a surface.
@@ -225,6 +236,16 @@ class TCanvas {
   TPolyFillMode polyFillMode_ = TPolyFillMode::Alternate;
   std::optional<TRegion> clip_;
   std::optional<QRegion> baseClip_;  // the clip of a painter we were given, in device terms
+  // The painter holds the clip above: drawing need not set it again (setting a clip region is
+  // a good part of the cost of a small drawing).
+  mutable bool clip_applied_ = false;
+  // The measure of the text drawn last.
+  struct TextMemo {
+    QString text;
+    QFont font;
+    int width, ascent, height;
+  };
+  std::optional<TextMemo> text_memo_;
   TPoint penPos_;
 };
 
