@@ -69,6 +69,9 @@ void TMainForm::RegisterElementClasses() {
   AddElementRule("TvdTextHTML",
                  {.scene_owned = true, .before = nullptr, .after = [this](TControl& c) {
                     c.Hide();
+                    // It is never shown: a window of its own would only hold memory for as
+                    // long as the program runs.
+                    static_cast<TvdTextHTML&>(c).DestroyHandle();
                     ShowInHtmlSlot(*this, static_cast<TvdTextHTML&>(c));
                   }});
 
