@@ -216,6 +216,10 @@ void WriteDump(TMainForm& form, std::ostream& out) {
         << ",\"left\":" << c->Left() << ",\"top\":" << c->Top() << ",\"width\":" << c->Width()
         << ",\"height\":" << c->Height() << ",\"visible\":" << (c->Visible() ? "true" : "false")
         << ",\"caption\":" << JsonString(c->Caption());
+    // Whether a windowed element holds a window now.
+    if (auto* win = dynamic_cast<TWinControl*>(c)) {
+      out << ",\"hasWindow\":" << (win->HandleAllocated() ? "true" : "false");
+    }
     if (auto* memo = dynamic_cast<TMemo*>(c)) {
       out << ",\"readOnly\":" << (memo->ReadOnly() ? "true" : "false");
     }

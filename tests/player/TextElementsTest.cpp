@@ -51,6 +51,9 @@ TEST(TextElements, ThePlayerBuildsTheFourKinds) {
                                                "TvdTextHTML"}));
   // The stored HTML element stays hidden; slot t1 shows the document by the document rule.
   EXPECT_EQ(Field(html, "visible"), "false");
+  // Never shown, it keeps no window of its own: earlier pages' HTML elements stay for as long
+  // as the program runs.
+  EXPECT_EQ(Field(html, "hasWindow"), "false");
   std::string expected = "html t1 " + (p.Dir() / "intro.htm").string();
   EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), expected), r.lines.end()) << r.out;
   for (const auto& line : r.lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
