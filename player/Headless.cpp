@@ -199,7 +199,9 @@ bool WriteSceneShot(TMainForm& form, const std::string& path) {
   }
   // Light compression: a shot is for comparing pixels, and writing it is part of every
   // headless run's time.
-  return image.save(QString::fromStdString(path), "PNG", kShotPngQuality);
+  if (!image.save(QString::fromStdString(path), "PNG", kShotPngQuality)) return false;
+  form.Tracer().Line("shot", path);
+  return true;
 }
 
 void AddDumpFields(const std::string& class_name, DumpFields fields) {

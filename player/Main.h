@@ -29,6 +29,9 @@ class TMPEGPlayer;
 // The largest scene width and height a project may ask for (an 8K screen has 7680 x 4320).
 inline constexpr int kMaxSceneSide = 8192;
 
+// How long a page load lets events run once the old page is gone, in milliseconds.
+inline constexpr int kClearPauseMs = 50;
+
 inline constexpr const char* kApplicationTitle = "Application, created with Velmora Tessellon";
 
 class TMainForm : public TForm {
@@ -148,7 +151,7 @@ class TMainForm : public TForm {
 
   Trace* trace_;
   bool loading_ = false;
-  int clear_pause_ms_ = 50;
+  int clear_pause_ms_ = kClearPauseMs;
   std::map<std::string, ElementRule> rules_;
   std::map<std::string, HotFeedback> hot_kinds_;
 };
