@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
   }
   if (options.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  menu::palettier::MainWindow window(menu::ProgramFolder(), options);
+  // The standard set and the help: beside the program, or in the installed tree's share folder.
+  menu::palettier::MainWindow window(menu::ProgramFilesFolder("Standart", "../share/palettier/"),
+                                     options);
   window.show();
   QApplication::processEvents();
   if (!file.empty() && !window.OpenFromCommandLine(file)) return 1;

@@ -76,7 +76,8 @@ void TMainForm::AudioStartup() {
   // failure reported, and the channel goes on without MP3; the same failure twice is reported
   // once.
   const std::string folder = FileSystemToStored(FAppDir);
-  const std::string own = FileSystemToStored(ProgramFolder() + "decoder/");
+  const std::string own =
+      FileSystemToStored(ProgramFilesFolder("decoder", "../lib/menu/") + "decoder/");
   // Loads the copy in `path`: the failure's text, or empty when it loaded.
   auto load = [](TMPEGPlayer& player, const std::string& path) {
     player.SetPathToDLL(path);

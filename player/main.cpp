@@ -1,5 +1,6 @@
 // player: shows a menu project.
 
+#include <strings.h>
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +18,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: player [options] [PROJECT_DIR]\n"
+    "Usage: player [options] [PROJECT_DIR | PROJECT_DIR/Pages/data.pll]\n"
     "Shows the menu project in PROJECT_DIR (the folder that holds Pages/; by default the\n"
-    "folder of the program).\n"
+    "folder of the program), also when given its project file.\n"
     "\n"
     "Options:\n"
     "  --headless      no display or sound card needed; shell actions are only traced\n"
@@ -122,6 +123,19 @@ class DisplayCheck {
   QtMessageHandler previous_ = nullptr;
 };
 
+// A project's file Pages/data.pll stands for its project folder (as a file manager hands it
+// over); any other argument is the folder itself.
+std::string ProjectFolder(const std::string& arg) {
+  if (!menu::FileExists(arg)) return arg;
+  const std::string name = menu::ExtractFileName(arg);
+  const std::string pages = menu::ExtractFilePath(arg);
+  if (strcasecmp(name.c_str(), "data.pll") != 0 || pages.size() < 2) return arg;
+  const std::string pages_name = menu::ExtractFileName(pages.substr(0, pages.size() - 1));
+  if (strcasecmp(pages_name.c_str(), "Pages") != 0) return arg;
+  const std::string project = menu::ExtractFilePath(pages.substr(0, pages.size() - 1));
+  return project.empty() ? std::string("./") : project;
+}
+
 // The project folder must exist; a missing project file is only reported, since the player
 // then shows its empty window as usual. False when the folder does not exist.
 bool CheckProjectFolder(const std::string& dir) {
@@ -150,7 +164,7 @@ int main(int argc, char** argv) {
     }
     qputenv("SDL_AUDIODRIVER", "dummy");
   }
-  std::string dir = o.dir.empty() ? menu::ProgramFolder() : o.dir;
+  std::string dir = o.dir.empty() ? menu::ProgramFolder() : ProjectFolder(o.dir);
   if (!CheckProjectFolder(dir)) return 1;
   std::unique_ptr<DisplayCheck> display_check = std::make_unique<DisplayCheck>();
   QApplication app(argc, argv);

@@ -25,6 +25,8 @@ packages=(
   lame
   # the real-display test stage: an X server, a small window manager, Xlib and XTest
   xvfb openbox libx11-dev libxtst-dev
+  # the install test checks the desktop files
+  desktop-file-utils
 )
 
 missing=()

@@ -18,9 +18,9 @@ std::mutex& ModuleMutex() {
 }
 
 std::vector<std::string>& ModuleFolders() {
-  static std::vector<std::string> folders = {ProgramFolder(),
-                                             IncludeTrailingSlash(MENU_MEDIA_MODULE_DIR),
-                                             ProgramFolder() + "../lib/menu/"};
+  // An installed program finds its own modules before those of the tree it was built in.
+  static std::vector<std::string> folders = {ProgramFolder(), ProgramFolder() + "../lib/menu/",
+                                             IncludeTrailingSlash(MENU_MEDIA_MODULE_DIR)};
   return folders;
 }
 

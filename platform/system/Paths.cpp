@@ -125,6 +125,17 @@ std::string ExtractFileExt(std::string_view path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+std::string ProgramFilesFolder(std::string_view probe, std::string_view installed) {
+  const std::string program = ProgramFolder();
+  auto holds = [&](const std::string& folder) {
+    const std::string path = folder + std::string(probe);
+    return FileExists(path) || DirectoryExists(path);
+  };
+  if (holds(program)) return program;
+  const std::string other = IncludeTrailingSlash(program + std::string(installed));
+  return holds(other) ? other : program;
+}
+
 std::string ProgramFolder() {
   std::string buffer(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -36,5 +36,10 @@ std::string ExtractFileExt(std::string_view path);   // ".ext" of the name, or e
 
 // The folder that holds the running program, ending with '/'.
 std::string ProgramFolder();
+// Where the program's own files are: the program's folder when `probe` (a file or folder name)
+// is there, as in the build tree or a copied folder; otherwise `installed`, a folder relative to
+// the program's (as "../share/palettier/" in an installed tree), when `probe` is there.
+// With a trailing '/'; the program's folder when neither holds `probe`.
+std::string ProgramFilesFolder(std::string_view probe, std::string_view installed);
 
 }  // namespace menu
