@@ -1,5 +1,9 @@
 #include "player/Main.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
 #include "player/HtmlSlots.h"
 
 #include "classbuilder.h"
@@ -143,11 +147,36 @@ void TMainForm::ShowPage(const std::string& name) {
   if (loading_) return;
   std::string path = MediaPath(name + ".pmp");
   if (!FileExists(path)) return;
-  // Centred by the scene's width and the whole window's height.
-  SetBounds((TScreen::Width() - Scene->Width()) / 2, (TScreen::Height() - Height()) / 2, Width(),
-            Height());
+  PlaceWindow();
   LoadPage(path);
   FreeOther();
+}
+
+void TMainForm::PlaceWindow() {
+  if (!full_screen_) {
+    // Centred by the scene's width and the whole window's height.
+    SetBounds((TScreen::Width() - Scene->Width()) / 2, (TScreen::Height() - Height()) / 2, Width(),
+              Height());
+    return;
+  }
+  if (BorderStyle() != bsNoneForm) {
+    Scene->SetAlign(alNone);  // the page keeps its size in the middle of the screen
+    SetBorderStyle(bsNoneForm);
+    SetColor(clBlack);
+    if (QWidget* w = Widget()) {
+      w->setWindowState(w->windowState() | Qt::WindowFullScreen);
+      // Escape leaves, whichever control has the keyboard.
+      auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+      leave->setContext(Qt::WindowShortcut);
+      QObject::connect(leave, &QShortcut::activated, w, [this] {
+        if (!FExiting) ExitSequence();
+      });
+    }
+  }
+  const int width = TScreen::Width(), height = TScreen::Height();
+  SetBounds(0, 0, width, height);
+  Scene->SetBounds((width - Scene->Width()) / 2, (height - Scene->Height()) / 2, Scene->Width(),
+                   Scene->Height());
 }
 
 void TMainForm::AddElementRule(const std::string& class_name, ElementRule rule) {

@@ -88,6 +88,11 @@ class TMainForm : public TForm {
   // How long a page load lets events run once the old page is gone (50 ms); programs that
   // load many pages in a row without a person watching take 0.
   void SetClearPause(int ms) { clear_pause_ms_ = ms; }
+  // Kiosk mode: the window covers the whole screen without a frame, black around the page,
+  // which sits in the middle; Escape leaves as the exit command does. Set before the form is
+  // shown.
+  void SetFullScreen(bool on) { full_screen_ = on; }
+  bool FullScreen() const { return full_screen_; }
 
   // Actions and shutdown (Actions.cpp).
   void Timer1Timer(TPersistent* sender);
@@ -152,6 +157,9 @@ class TMainForm : public TForm {
   Trace* trace_;
   bool loading_ = false;
   int clear_pause_ms_ = kClearPauseMs;
+  bool full_screen_ = false;
+  // Places the window and the scene: centred as a window, or over the whole screen.
+  void PlaceWindow();
   std::map<std::string, ElementRule> rules_;
   std::map<std::string, HotFeedback> hot_kinds_;
 };

@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "folder of the program), also when given its project file.\n"
     "\n"
     "Options:\n"
+    "  --fullscreen    kiosk mode: the page in the middle of a black screen, without a\n"
+    "                  window frame; Escape leaves\n"
     "  --headless      no display or sound card needed; shell actions are only traced\n"
     "  --script FILE   after start-up, run the commands of FILE, one a line:\n"
     "                  move X Y, down X Y, up X Y, click X Y, wait MS, shot FILE.png,\n"
@@ -41,6 +43,7 @@ constexpr const char* kUsage =
 
 struct Options {
   bool headless = false;
+  bool full_screen = false;
   bool dump = false;
   bool trace = false;
   std::string script;
@@ -63,6 +66,8 @@ int Parse(int argc, char** argv, Options& o) {
     } else if (a == "--version") {
       std::puts("player 0.1.0");
       return -1;
+    } else if (a == "--fullscreen") {
+      o.full_screen = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--dump") {
@@ -177,7 +182,10 @@ int main(int argc, char** argv) {
   menu::Application().OnMessage = [&trace](const std::string& text) { trace.Line("error", text); };
 
   menu::TMainForm form(nullptr, dir, &trace);
+  form.SetFullScreen(o.full_screen);
   form.Show();
+  // A kiosk takes the keyboard at once, so that Escape works before any click.
+  if (o.full_screen && form.Widget() != nullptr) form.Widget()->activateWindow();
   QApplication::processEvents();
 
   int rc = 0;

@@ -1,6 +1,7 @@
 // The player on a real X server, with and without a window manager, checked from outside the
 // program as a person sees it: the window's size, place and border, its pixels against the
 // headless picture of the same page, and hover and click through the X server.
+#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -150,6 +151,48 @@ TEST_P(DesktopStage, PixelsHoverAndClickMatchTheHeadlessRun) {
     seen.save(QString::fromStdString(kept.string()));
     ADD_FAILURE() << "last picture seen: " << kept;
   }
+}
+
+// Kiosk mode: the window covers the screen without a frame, the page in the middle of black
+// as the headless player draws it; Escape leaves as the exit command does.
+TEST_P(DesktopStage, FullScreenShowsThePageInTheMiddleOfBlackAndEscapeLeaves) {
+  Project p("xkiosk");
+  MakeProject(p, 640, 480);
+  const auto rest_file = p.Dir() / "rest.png";
+  RunResult headless = RunPlayer("--shot " + rest_file.string() + " " + p.Dir().string());
+  ASSERT_EQ(headless.exit_code, 0) << headless.out;
+  const QImage rest = Load(rest_file);
+  ASSERT_EQ(rest.size(), QSize(640, 480));
+  QImage expected(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+  expected.fill(Qt::black);
+  {
+    QPainter painter(&expected);
+    painter.drawImage((kScreenWidth - 640) / 2, (kScreenHeight - 480) / 2, rest);
+  }
+
+  PlayerOnX player(*x_, {PLAYER_BIN, "--trace", "--fullscreen", p.Dir().string()});
+  const Window w = MainWindow(player, kScreenWidth, kScreenHeight);
+  ASSERT_NE(w, 0u);
+  Display* d = x_->Dpy();
+  const WindowGeometry g = Geometry(d, w);
+  EXPECT_EQ(g.x, 0);
+  EXPECT_EQ(g.y, 0);
+  EXPECT_EQ(g.frame_top, 0);  // no title bar
+  EXPECT_EQ(g.frame_left, 0);
+  if (WithWindowManager()) {
+    EXPECT_TRUE(Contains(AtomList(d, w, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+  }
+  MovePointer(d, 2, 2);
+  QImage seen;
+  if (!WaitForPixels(d, w, expected, 20000, &seen)) {
+    const auto kept = std::filesystem::temp_directory_path() / "menu_xstage_kiosk_seen.png";
+    seen.save(QString::fromStdString(kept.string()));
+    ADD_FAILURE() << Difference(seen, expected) << "; last picture seen: " << kept;
+  }
+
+  PressKey(d, "Escape");
+  EXPECT_TRUE(player.WaitLine("^exit$", 20000)) << player.Out() << player.Errors();
+  EXPECT_TRUE(WaitUntilGone(d, w, 20000));
 }
 
 // A message at start-up comes in a box of fixed size over the main window; Return closes it
