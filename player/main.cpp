@@ -2,11 +2,15 @@
 
 #include <strings.h>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: player [options] [PROJECT_DIR | PROJECT_DIR/Pages/data.pll]\n"
     "Shows the menu project in PROJECT_DIR (the folder that holds Pages/; by default the\n"
-    "folder of the program), also when given its project file.\n"
+    "folder of the program, and when there is none there, a folder the player asks for),\n"
+    "also when given its project file.\n"
     "\n"
     "Options:\n"
     "  --fullscreen    kiosk mode: the page in the middle of a black screen, without a\n"
@@ -141,6 +146,25 @@ std::string ProjectFolder(const std::string& arg) {
   return project.empty() ? std::string("./") : project;
 }
 
+bool HasProjectFile(const std::string& dir) {
+  return menu::FileExists(menu::ResolveStoredPath(dir, "Pages\\data.pll"));
+}
+
+// Asks for a project folder until one holds a project; none when the person cancels.
+std::optional<std::string> ChooseProjectFolder() {
+  QString start = QDir::currentPath();
+  for (;;) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        nullptr, "Choose a menu project folder (the folder that holds Pages)", start);
+    if (folder.isEmpty()) return std::nullopt;
+    const std::string dir = ProjectFolder(folder.toStdString());
+    if (HasProjectFile(dir)) return dir;
+    QMessageBox::warning(nullptr, "Menu Player",
+                         folder + " holds no menu project: its Pages folder has no data.pll.");
+    start = folder;
+  }
+}
+
 // The project folder must exist; a missing project file is only reported, since the player
 // then shows its empty window as usual. False when the folder does not exist.
 bool CheckProjectFolder(const std::string& dir) {
@@ -148,7 +172,7 @@ bool CheckProjectFolder(const std::string& dir) {
     std::fprintf(stderr, "player: the project folder %s does not exist\n", dir.c_str());
     return false;
   }
-  if (!menu::FileExists(menu::ResolveStoredPath(dir, "Pages\\data.pll"))) {
+  if (!HasProjectFile(dir)) {
     std::fprintf(stderr, "player: %s has no project file Pages/data.pll\n", dir.c_str());
   }
   return true;
@@ -170,10 +194,25 @@ int main(int argc, char** argv) {
     qputenv("SDL_AUDIODRIVER", "dummy");
   }
   std::string dir = o.dir.empty() ? menu::ProgramFolder() : ProjectFolder(o.dir);
-  if (!CheckProjectFolder(dir)) return 1;
+  // Without a project beside the program and none named, a person picks one; a headless run
+  // is told what is missing.
+  const bool choose = o.dir.empty() && !HasProjectFile(dir);
+  if (choose && o.headless) {
+    std::fprintf(stderr,
+                 "player: no project: none was given and %s has no Pages/data.pll; name the "
+                 "project folder: player PROJECT_DIR\n",
+                 dir.c_str());
+    return 1;
+  }
+  if (!choose && !CheckProjectFolder(dir)) return 1;
   std::unique_ptr<DisplayCheck> display_check = std::make_unique<DisplayCheck>();
   QApplication app(argc, argv);
   display_check.reset();
+  if (choose) {
+    std::optional<std::string> chosen = ChooseProjectFolder();
+    if (!chosen) return 0;  // the person cancelled
+    dir = *chosen;
+  }
   menu::Trace trace;
   trace.SetOutput(std::cout);  // the dump goes there too, in the order things happen
   trace.SetEnabled(o.trace);

@@ -195,6 +195,22 @@ TEST_P(DesktopStage, FullScreenShowsThePageInTheMiddleOfBlackAndEscapeLeaves) {
   EXPECT_TRUE(WaitUntilGone(d, w, 20000));
 }
 
+// Started without a project (none beside the program, none named), the player asks for a
+// folder; Return takes the folder the dialog starts in, here the project's.
+TEST_P(DesktopStage, WithoutAProjectThePlayerAsksForItsFolder) {
+  Project p("xchoose");
+  MakeProject(p, 640, 480);
+  PlayerOnX player(
+      *x_, {"/bin/sh", "-c", "cd '" + p.Dir().string() + "' && exec '" PLAYER_BIN "' --trace"});
+  Display* d = x_->Dpy();
+  const Window dialog = WaitForWindow(
+      d, player.Pid(), "Choose a menu project folder (the folder that holds Pages)", 20000);
+  ASSERT_NE(dialog, 0u) << player.Out() << player.Errors();
+  PressKey(d, "Return");
+  EXPECT_TRUE(WaitUntilGone(d, dialog, 20000));
+  MainWindow(player, 640, 480);
+}
+
 // A message at start-up comes in a box of fixed size over the main window; Return closes it
 // and the page comes up.
 TEST_P(DesktopStage, AMessageBoxIsAFixedDialogOverTheWindow) {

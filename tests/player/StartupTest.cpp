@@ -138,6 +138,34 @@ TEST(Startup, AMissingProjectFolderOrProjectFileIsReported) {
   // A file in place of the folder is no project folder either.
   p.Write("file", "x");
   EXPECT_EQ(RunPlayer("--dump " + (p.Dir() / "file").string()).exit_code, 1);
+
+  // No project named and none beside the program (the build tree has none): a headless run
+  // cannot ask for a folder, so it says what is missing and how to name one.
+  r = RunPlayer("--dump");
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("player: no project: none was given and "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("has no Pages/data.pll; name the project folder: player PROJECT_DIR\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+// The project file stands for its project, as a file manager hands it over.
+TEST(Startup, AProjectFileOpensItsProject) {
+  Project p("byfile");
+  p.Write("Pages/data.pll", "[Main]\nTitle=By file\nWidth=200\nHeight=100\n");
+  for (const char* name : {"Pages/data.pll", "Pages/DATA.PLL"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "Pages/DATA.PLL") {
+      std::filesystem::rename(p.Dir() / "Pages/data.pll", p.Dir() / name);
+    }
+    RunResult r = RunPlayer("--dump " + (p.Dir() / name).string());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(Field(WindowLine(r), "caption"), "By file");
+  }
+  // Any other file is not a project folder.
+  p.Write("Pages/other.pll", "x");
+  EXPECT_EQ(RunPlayer("--dump " + (p.Dir() / "Pages/other.pll").string()).exit_code, 1);
 }
 
 TEST(Startup, WithoutADisplayThePlayerSaysHowToRunHeadless) {
