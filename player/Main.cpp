@@ -205,7 +205,7 @@ bool TMainForm::ReadElement(TFileStream& file, const TLabel& marker) {
   const ClassInfo* cls = rule != rules_.end() ? FindStreamClass(class_name) : nullptr;
   if (cls == nullptr) {
     // No creation rule: the element's record is read and dropped.
-    TReader skipper(file);
+    TValueReader skipper(file);
     skipper.ReadSignature();
     skipper.SkipRecord();
     return false;

@@ -47,7 +47,7 @@ TEST(Writer, StringFormFollowsTheShorterEncoding) {
     EXPECT_EQ(bytes[0], c.tag) << c.what;
     // Whatever the form, reading gives the same 8-bit text back.
     TMemoryStream ms(bytes);
-    TReader r(ms);
+    TValueReader r(ms);
     EXPECT_EQ(r.ReadString(), c.text) << c.what;
   }
   // String list lines: ASCII stays 8-bit, anything else is UTF-8.
@@ -82,7 +82,7 @@ std::vector<std::string> StoredNames(TComponent& c) {
   TMemoryStream ms;
   WriteObjectStream(ms, &c);
   ms.SetPosition(0);
-  TReader r(ms);
+  TValueReader r(ms);
   r.ReadSignature();
   r.ReadStr();
   r.ReadStr();
