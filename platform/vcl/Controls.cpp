@@ -406,7 +406,7 @@ const ClassInfo& TCustomControl::StaticClassInfo() {
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
   control_style_ |= csAcceptsControls;
-  SetColor(static_cast<TColor>(0x8000000F));  // clBtnFace
+  SetColor(clBtnFace);
   SetParentColor(false);
 }
 

@@ -3,6 +3,7 @@
 #include "StreamHelpers.h"
 #include "TestClasses.h"
 #include "classregistry.h"
+#include "colors.h"
 #include "exceptions.h"
 
 namespace menu::test {
@@ -116,7 +117,7 @@ TEST(Writer, WhatIsWrittenReadsBackTheSame) {
   RegisterTestClasses();
   TTestNode src(nullptr);
   src.SetName("Root1");
-  src.col1 = 0x1FFFFFFF;
+  src.col1 = clNone;
   src.count = -70000;
   src.flag = true;
   src.align = TAlign::alRight;
