@@ -1,6 +1,7 @@
 #include "player/Main.h"
 
 #include "player/HtmlSlots.h"
+#include "player/Keywords.h"
 
 #include "classbuilder.h"
 #include "classregistry.h"
@@ -131,7 +132,7 @@ void TMainForm::FormActivate(TPersistent*) {
   height = std::clamp(height, 0, kMaxSceneSide);
   SetBounds(Left(), Top(), width + 8, height + 27);
   Scene->SetBounds(0, 0, width, height);
-  ExitItem->SetCaption("\xC2\xFB\xF5\xEE\xE4");  // "Выход"
+  ExitItem->SetCaption(std::string(kExitKeyword));
   ShowPage(FPageName);
 }
 

@@ -3,15 +3,10 @@
 // registered with that kind (AddHotKind); every other element only holds page switches back
 // until it is released.
 #include "platform/vcl/Application.h"
+#include "player/Keywords.h"
 #include "player/Main.h"
 
 namespace menu {
-
-namespace {
-
-const std::string kNo = "\xCD\xE5\xF2";  // "Нет"
-
-}  // namespace
 
 void TMainForm::AddHotKind(const std::string& class_name, HotFeedback feedback) {
   hot_kinds_[class_name] = std::move(feedback);
@@ -44,7 +39,7 @@ void TMainForm::ComponentMouseDown(TPersistent* sender, TMouseButton, TShiftStat
   if (!element.ToDir.empty()) FPendingDir = element.ToDir;
   if (kind->press) kind->press(element);
   if (!element.Sound1.empty()) PlayClickSound(element.Sound1);
-  if (element.ToGo != kNo && element.ToGo != FPageName) FPendingGo = element.ToGo;
+  if (element.ToGo != kNoPageKeyword && element.ToGo != FPageName) FPendingGo = element.ToGo;
 }
 
 void TMainForm::ComponentMouseUp(TPersistent* sender, TMouseButton, TShiftState, int, int) {
