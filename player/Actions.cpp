@@ -75,7 +75,8 @@ void TMainForm::FormCloseQuery(TPersistent*, bool& can_close) {
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     TControl* element = *it;
     element->SetParent(nullptr);
-    if (element->ClassName() == "TvdTextHTML") delete element;
+    const ElementKind* kind = FindKind(*element);
+    if (kind != nullptr && kind->freed_on_close) delete element;
   }
   if (!FExiting) {
     StopClickSound();
