@@ -1,6 +1,5 @@
 #include "classregistry.h"
 
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -10,23 +9,18 @@
 namespace menu {
 namespace {
 
-struct Registry {
-  std::mutex lock;
-  std::unordered_map<std::string, const ClassInfo*> by_name;  // lower-case keys
-};
-
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+// Lower-case names.
+std::unordered_map<std::string, const ClassInfo*>& StreamClasses() {
+  static std::unordered_map<std::string, const ClassInfo*> by_name;
+  return by_name;
 }
 
 }  // namespace
 
 void RegisterStreamClass(const ClassInfo& cls) {
-  Registry& reg = TheRegistry();
-  std::lock_guard guard(reg.lock);
+  auto& by_name = StreamClasses();
   for (const ClassInfo* c = &cls; c != nullptr; c = c->Parent()) {
-    auto [it, inserted] = reg.by_name.emplace(AsciiLowerCase(c->Name()), c);
+    auto [it, inserted] = by_name.emplace(AsciiLowerCase(c->Name()), c);
     if (inserted) continue;
     if (c == &cls && it->second != c) {
       throw EFilerError(Format(msg::kDuplicateClass, {c->Name()}));
@@ -40,10 +34,9 @@ void RegisterStreamClasses(std::initializer_list<const ClassInfo*> classes) {
 }
 
 const ClassInfo* FindStreamClass(std::string_view name) {
-  Registry& reg = TheRegistry();
-  std::lock_guard guard(reg.lock);
-  auto it = reg.by_name.find(AsciiLowerCase(name));
-  return it == reg.by_name.end() ? nullptr : it->second;
+  auto& by_name = StreamClasses();
+  auto it = by_name.find(AsciiLowerCase(name));
+  return it == by_name.end() ? nullptr : it->second;
 }
 
 }  // namespace menu

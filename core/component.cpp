@@ -1,21 +1,20 @@
 #include "component.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "classbuilder.h"
 #include "codepage.h"
 #include "exceptions.h"
-#include "reader.h"
+#include "valuereader.h"
 #include "writer.h"
 
 namespace menu {
 
 namespace {
 
-std::recursive_mutex& GlobalLock() {
-  static std::recursive_mutex lock;
-  return lock;
+ComponentDestroyedHook& DestroyedHook() {
+  static ComponentDestroyedHook hook = nullptr;
+  return hook;
 }
 
 std::vector<TComponent*>& GlobalComponents() {
@@ -32,19 +31,16 @@ bool IsValidIdent(std::string_view name) {
                      [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
-void RegisterGlobalComponent(TComponent* component) {
-  std::lock_guard guard(GlobalLock());
-  GlobalComponents().push_back(component);
-}
+void SetComponentDestroyedHook(ComponentDestroyedHook hook) { DestroyedHook() = hook; }
+
+void RegisterGlobalComponent(TComponent* component) { GlobalComponents().push_back(component); }
 
 void UnregisterGlobalComponent(TComponent* component) {
-  std::lock_guard guard(GlobalLock());
   auto& list = GlobalComponents();
   list.erase(std::remove(list.begin(), list.end(), component), list.end());
 }
 
 TComponent* FindGlobalComponent(std::string_view name) {
-  std::lock_guard guard(GlobalLock());
   for (TComponent* c : GlobalComponents()) {
     if (SameTextAscii(c->Name(), name)) return c;
   }
@@ -68,7 +64,7 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   state_ |= csDestroying;
-  RemoveFixupReferences(this);
+  if (ComponentDestroyedHook hook = DestroyedHook()) hook(this);
   UnregisterGlobalComponent(this);
   // Tell those who asked, and forget those we asked.
   while (!free_notifies_.empty()) {
@@ -168,10 +164,10 @@ void TComponent::SetChildOrder(TComponent*, int) {}
 void TComponent::DefineExtraProperties(TFiler& filer) {
   TPersistent::DefineExtraProperties(filer);
   filer.DefineProperty(
-      "Left", [this](TReader& r) { design_left_ = r.ReadInteger(); },
+      "Left", [this](TValueReader& r) { design_left_ = r.ReadInteger(); },
       [this](TWriter& w) { w.WriteInteger(design_left_); }, design_left_ != 0);
   filer.DefineProperty(
-      "Top", [this](TReader& r) { design_top_ = r.ReadInteger(); },
+      "Top", [this](TValueReader& r) { design_top_ = r.ReadInteger(); },
       [this](TWriter& w) { w.WriteInteger(design_top_); }, design_top_ != 0);
 }
 

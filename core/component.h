@@ -1,5 +1,9 @@
 #pragma once
 // Components: named objects with an owner that destroys what it owns.
+//
+// Thread contract: the component model, the object stream reader (with its pending
+// references) and the class registry are used from one thread only, the user-interface
+// thread. None of them locks.
 
 #include <cstdint>
 #include <functional>
@@ -116,6 +120,11 @@ class TComponent : public TPersistent {
 
 // True for a letter or underscore followed by letters, digits and underscores.
 bool IsValidIdent(std::string_view name);
+
+// Called from every component's destructor, before anything is torn down; the object
+// stream reader sets it to forget references it still waits to complete.
+using ComponentDestroyedHook = void (*)(TComponent* component);
+void SetComponentDestroyedHook(ComponentDestroyedHook hook);
 
 // Top-level windows of the program, by name: unique root names and references across windows.
 void RegisterGlobalComponent(TComponent* component);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "classbuilder.h"
+#include "colors.h"
 #include "stringlist.h"
 
 namespace menu {
@@ -30,10 +31,10 @@ struct TElementProps {
   std::string Img;
   std::string Sound1;
   std::string Sound2;
-  std::int32_t Col1 = 0;
-  std::int32_t Col2 = 0;
-  std::int32_t TextCol1 = 0;
-  std::int32_t TextCol2 = 0;
+  TColor Col1 = clBlack;
+  TColor Col2 = clBlack;
+  TColor TextCol1 = clBlack;
+  TColor TextCol2 = clBlack;
   bool MoveColFixed = false;
   bool Freeze = false;
   bool Move1 = false;
@@ -68,10 +69,10 @@ void PublishElementProps(ClassBuilder<C>& b) {
   b.Str("Img", &P::Img);
   b.Str("Sound1", &P::Sound1);
   b.Str("Sound2", &P::Sound2);
-  b.Color("Col1", &P::Col1).Default(0xFF0000);        // clBlue
-  b.Color("Col2", &P::Col2).Default(0x0000FF);        // clRed
-  b.Color("TextCol1", &P::TextCol1).Default(0);       // clBlack
-  b.Color("TextCol2", &P::TextCol2).Default(0xFFFF);  // clYellow
+  b.Color("Col1", &P::Col1).Default(clBlue);
+  b.Color("Col2", &P::Col2).Default(clRed);
+  b.Color("TextCol1", &P::TextCol1).Default(clBlack);
+  b.Color("TextCol2", &P::TextCol2).Default(clYellow);
   b.Bool("MoveColFixed", &P::MoveColFixed).Default(0);
   b.Bool("Freeze", &P::Freeze).Default(0);
   b.Bool("Move1", &P::Move1).Default(0);

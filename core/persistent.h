@@ -9,17 +9,18 @@
 
 namespace menu {
 
-class TReader;
+class TValueReader;
 class TWriter;
 class TStream;
 
 // What DefineExtraProperties declares to: the reader (which property name is pending) or
-// the writer (which defined properties have data to store).
+// the writer (which defined properties have data to store). A defined property reads its
+// values with the value decoder alone.
 class TFiler {
  public:
   virtual ~TFiler() = default;
   // A property stored as ordinary values, read and written with the filer's value services.
-  virtual void DefineProperty(std::string_view name, const std::function<void(TReader&)>& read,
+  virtual void DefineProperty(std::string_view name, const std::function<void(TValueReader&)>& read,
                               const std::function<void(TWriter&)>& write, bool has_data) = 0;
   // A property stored as one binary block (tagBinary).
   virtual void DefineBinaryProperty(std::string_view name,

@@ -3,7 +3,7 @@
 #include "classbuilder.h"
 #include "codepage.h"
 #include "exceptions.h"
-#include "reader.h"
+#include "valuereader.h"
 #include "writer.h"
 
 namespace menu {
@@ -99,7 +99,7 @@ void TStrings::Assign(const TPersistent* source) {
 void TStrings::DefineExtraProperties(TFiler& filer) {
   filer.DefineProperty(
       "Strings",
-      [this](TReader& r) {
+      [this](TValueReader& r) {
         r.ReadListBegin();
         lines_.clear();
         while (!r.EndOfList()) lines_.push_back(r.ReadString());

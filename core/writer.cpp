@@ -338,7 +338,7 @@ void TWriter::WriteProperty(TPersistent* instance, const PropInfo& prop) {
   }
 }
 
-void TWriter::DefineProperty(std::string_view name, const std::function<void(TReader&)>&,
+void TWriter::DefineProperty(std::string_view name, const std::function<void(TValueReader&)>&,
                              const std::function<void(TWriter&)>& write, bool has_data) {
   if (!has_data || !write) return;
   WritePropName(name);

@@ -62,7 +62,7 @@ class TWriter : public TFiler {
   void WriteComponent(TComponent* component);
   void WriteProperties(TPersistent* instance);
 
-  void DefineProperty(std::string_view name, const std::function<void(TReader&)>& read,
+  void DefineProperty(std::string_view name, const std::function<void(TValueReader&)>& read,
                       const std::function<void(TWriter&)>& write, bool has_data) override;
   void DefineBinaryProperty(std::string_view name, const std::function<void(TStream&)>& read,
                             const std::function<void(TStream&)>& write, bool has_data) override;

@@ -6,7 +6,7 @@
 
 #include "classbuilder.h"
 #include "elements/vdTextMultiline.h"
-#include "reader.h"
+#include "valuereader.h"
 
 namespace menu {
 
@@ -18,8 +18,8 @@ class TAbstractStrings : public TStrings {
  public:
   void DefineExtraProperties(TFiler& filer) override {
     filer.DefineProperty(
-        "Strings", [](TReader&) { throw EAbstractError(std::string(kAbstractError)); }, nullptr,
-        false);
+        "Strings", [](TValueReader&) { throw EAbstractError(std::string(kAbstractError)); },
+        nullptr, false);
   }
 
  protected:

@@ -132,7 +132,7 @@ const ClassInfo& TSlider::StaticClassInfo() {
     props::Align(b);
     props::Visible(b);
     props::Enabled(b);
-    props::Color(b, static_cast<TColor>(0x8000000F));
+    props::Color(b, clBtnFace);
     b.Cursor("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
     props::Drag(b);
     props::ParentColor(b, true);

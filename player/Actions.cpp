@@ -3,14 +3,12 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Shell.h"
 #include "platform/vcl/Application.h"
+#include "player/Keywords.h"
 #include "player/Main.h"
 
 namespace menu {
 
 namespace {
-
-const std::string kNo = "\xCD\xE5\xF2";            // "Нет"
-const std::string kExit = "\xC2\xFB\xF5\xEE\xE4";  // "Выход"
 
 void UnloadDecoders(TMPEGPlayer* a, TMPEGPlayer* b) {
   for (TMPEGPlayer* p : {a, b}) {
@@ -45,8 +43,8 @@ void TMainForm::Timer1Timer(TPersistent*) {
     Tracer().Line("explore", FileSystemToStored(path));
     if (!headless) ShellExplore(path);
   }
-  if (FPendingGo == kExit) ExitSequence();
-  if (!FPendingGo.empty() && FPendingGo != kNo && FReleased && !Loading()) {
+  if (FPendingGo == kExitKeyword) ExitSequence();
+  if (!FPendingGo.empty() && FPendingGo != kNoPageKeyword && FReleased && !Loading()) {
     std::string page = FPendingGo;
     ShowPage(page);
     FPendingGo.clear();
@@ -77,7 +75,8 @@ void TMainForm::FormCloseQuery(TPersistent*, bool& can_close) {
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     TControl* element = *it;
     element->SetParent(nullptr);
-    if (element->ClassName() == "TvdTextHTML") delete element;
+    const ElementKind* kind = FindKind(*element);
+    if (kind != nullptr && kind->freed_on_close) delete element;
   }
   if (!FExiting) {
     StopClickSound();

@@ -26,83 +26,48 @@ void DumpState(const TControl& c, std::ostream& out) {
 void TMainForm::RegisterButtonKinds() {
   RegisterStreamClasses({&TvdButtonClassic::StaticClassInfo(), &TvdButtonImage::StaticClassInfo()});
 
-  auto leave = [this] {
-    return TNotifyEvent([this](TPersistent* s) { ComponentMouseLeave(s); }, "ComponentMouseLeave");
-  };
   auto hand = [](TControl& c) { c.SetCursor(crHandPoint); };
 
-  // A drawn button rests in its face colour.
-  AddElementRule("TvdButtonClassic",
-                 {.scene_owned = false, .before = hand, .after = [leave](TControl& c) {
-                    c.TextCol2 = c.Color();
-                    c.MoveColFixed = false;
-                    c.Move1 = true;
-                    c.Move2 = false;
-                    c.OnMouseLeave = leave();
-                  }});
-  // Its face colour takes Col2 under the pointer and Col1 while pressed.
-  AddHotKind("TvdButtonClassic", {.hover =
-                                      [](TControl& c) {
-                                        if (c.Col2 == clNone) return;
-                                        // The face on show is the normal one only while
-                                        // not pressed.
-                                        if (!c.MoveColFixed && !c.Move2) {
-                                          c.TextCol2 = c.Color();
-                                          c.MoveColFixed = true;
-                                        }
-                                        c.SetColor(c.Move2 ? c.Col1 : c.Col2);
-                                      },
-                                  .press =
-                                      [](TControl& c) {
-                                        if (c.Col1 == clNone) return;
-                                        c.SetColor(c.Col1);
-                                        c.Move2 = true;
-                                      },
-                                  .shows_press = [](TControl& c) { return c.Col1 != clNone; },
-                                  .release =
-                                      [](TControl& c) {
-                                        c.SetColor(c.TextCol2);
-                                        c.Move2 = false;
-                                      },
-                                  .leave =
-                                      [](TControl& c) {
-                                        if (c.Col2 != clNone) c.SetColor(c.TextCol2);
-                                      }});
+  // A drawn button rests in its face colour; its face takes the feedback colours.
+  const ShownColour face = {.get = [](const TControl& c) { return c.Color(); },
+                            .set = [](TControl& c, TColor colour) { c.SetColor(colour); }};
+  RegisterKind(
+      "TvdButtonClassic",
+      {.before = hand,
+       .after = RestingState([face](TControl& c) { c.TextCol2 = face.get(c); }, /*freeze=*/false),
+       .hot = ColourFeedback(face),
+       .freed_with_page = true});
 
-  // A picture button keeps a copy of its normal face and arms its hover face.
-  AddElementRule("TvdButtonImage",
-                 {.scene_owned = false, .before = hand, .after = [leave](TControl& c) {
-                    auto& b = static_cast<TvdButtonImage&>(c);
-                    b.SetImageTemp(b.Image());
-                    b.MoveColFixed = false;
-                    b.Move1 = true;
-                    b.Move2 = false;
-                    b.Freeze = true;
-                    b.OnMouseLeave = leave();
-                  }});
-  // It shows ImageMove once per entry; the pressed face is the button's own ImageDown.
-  AddHotKind("TvdButtonImage", {.hover =
-                                    [](TControl& c) {
-                                      auto& b = static_cast<TvdButtonImage&>(c);
-                                      if (!HasImage(b.ImageMove())) return;
-                                      if (!b.MoveColFixed) {
-                                        b.SetImageTemp(b.Image());
-                                        b.MoveColFixed = true;
-                                      }
-                                      if (b.Freeze) {
-                                        b.Freeze = false;
-                                        b.SetImage(b.ImageMove());
-                                      }
-                                    },
-                                .press = nullptr,
-                                .shows_press = nullptr,
-                                .release = nullptr,
-                                .leave =
-                                    [](TControl& c) {
-                                      auto& b = static_cast<TvdButtonImage&>(c);
-                                      if (HasImage(b.ImageMove())) b.SetImage(b.ImageTemp());
-                                      b.Freeze = true;
-                                    }});
+  // A picture button keeps a copy of its normal face and arms its hover face. It shows
+  // ImageMove once per entry; the pressed face is the button's own ImageDown.
+  RegisterKind("TvdButtonImage",
+               {.before = hand,
+                .after = RestingState(
+                    [](TControl& c) {
+                      auto& b = static_cast<TvdButtonImage&>(c);
+                      b.SetImageTemp(b.Image());
+                    },
+                    /*freeze=*/true),
+                .hot = HotFeedback{.hover =
+                                       [](TControl& c) {
+                                         auto& b = static_cast<TvdButtonImage&>(c);
+                                         if (!HasImage(b.ImageMove())) return;
+                                         if (!b.MoveColFixed) {
+                                           b.SetImageTemp(b.Image());
+                                           b.MoveColFixed = true;
+                                         }
+                                         if (b.Freeze) {
+                                           b.Freeze = false;
+                                           b.SetImage(b.ImageMove());
+                                         }
+                                       },
+                                   .leave =
+                                       [](TControl& c) {
+                                         auto& b = static_cast<TvdButtonImage&>(c);
+                                         if (HasImage(b.ImageMove())) b.SetImage(b.ImageTemp());
+                                         b.Freeze = true;
+                                       }},
+                .freed_with_page = true});
 
   AddDumpFields("TvdButtonClassic", [](const TControl& c, std::ostream& out) {
     DumpState(c, out);

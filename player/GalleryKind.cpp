@@ -13,40 +13,40 @@ namespace menu {
 void TMainForm::RegisterGalleryKind() {
   RegisterStreamClasses({&TvdImageGalery::StaticClassInfo(), &TMegaImage::StaticClassInfo()});
 
-  AddElementRule("TvdImageGalery", {.scene_owned = false,
-                                    .before =
-                                        [this](TControl& c) {
-                                          // Every gallery reads its file names into the blank
-                                          // memo's list, emptied first.
-                                          auto& gallery = static_cast<TvdImageGalery&>(c);
-                                          BlankMemo->Lines()->Clear();
-                                          gallery.SetLines(BlankMemo->Lines());
-                                          gallery.SetPicWd(100);
-                                          gallery.SetPicHg(100);
-                                        },
-                                    .after =
-                                        [this](TControl& c) {
-                                          auto& gallery = static_cast<TvdImageGalery&>(c);
-                                          gallery.SetRunMode(true);
-                                          gallery.ClearPictures();
-                                          if (const TStrings* lines = gallery.Lines()) {
-                                            bool reported = false;
-                                            for (const std::string& line : lines->Lines()) {
-                                              // A missing or unreadable picture leaves its
-                                              // thumbnail empty; the other pictures and the rest of
-                                              // the page still load, and the person in front of
-                                              // the menu hears of the first one.
-                                              try {
-                                                gallery.AddPicture(MediaPath(line));
-                                              } catch (const Exception& e) {
-                                                Tracer().Line("picture", line + ": " + e.what());
-                                                if (!reported) Application().HandleException(e);
-                                                reported = true;
-                                              }
+  RegisterKind("TvdImageGalery", {.before =
+                                      [this](TControl& c) {
+                                        // Every gallery reads its file names into the blank
+                                        // memo's list, emptied first.
+                                        auto& gallery = static_cast<TvdImageGalery&>(c);
+                                        BlankMemo->Lines()->Clear();
+                                        gallery.SetLines(BlankMemo->Lines());
+                                        gallery.SetPicWd(100);
+                                        gallery.SetPicHg(100);
+                                      },
+                                  .after =
+                                      [this](TControl& c) {
+                                        auto& gallery = static_cast<TvdImageGalery&>(c);
+                                        gallery.SetRunMode(true);
+                                        gallery.ClearPictures();
+                                        if (const TStrings* lines = gallery.Lines()) {
+                                          bool reported = false;
+                                          for (const std::string& line : lines->Lines()) {
+                                            // A missing or unreadable picture leaves its
+                                            // thumbnail empty; the other pictures and the rest of
+                                            // the page still load, and the person in front of
+                                            // the menu hears of the first one.
+                                            try {
+                                              gallery.AddPicture(MediaPath(line));
+                                            } catch (const Exception& e) {
+                                              Tracer().Line("picture", line + ": " + e.what());
+                                              if (!reported) Application().HandleException(e);
+                                              reported = true;
                                             }
                                           }
-                                          gallery.Arrange();
-                                        }});
+                                        }
+                                        gallery.Arrange();
+                                      },
+                                  .freed_with_page = true});
 
   // The dump shows the grid: each thumbnail with its picture's place, and the large view.
   AddDumpFields("TvdImageGalery", [](const TControl& c, std::ostream& out) {

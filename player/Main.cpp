@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "player/HtmlSlots.h"
+#include "player/Keywords.h"
 
 #include "classbuilder.h"
 #include "classregistry.h"
@@ -14,7 +15,6 @@
 #include "reader.h"
 
 #include <algorithm>
-#include <set>
 
 namespace menu {
 
@@ -135,7 +135,7 @@ void TMainForm::FormActivate(TPersistent*) {
   height = std::clamp(height, 0, kMaxSceneSide);
   SetBounds(Left(), Top(), width + 8, height + 27);
   Scene->SetBounds(0, 0, width, height);
-  ExitItem->SetCaption("\xC2\xFB\xF5\xEE\xE4");  // "Выход"
+  ExitItem->SetCaption(std::string(kExitKeyword));
   ShowPage(FPageName);
 }
 
@@ -179,31 +179,19 @@ void TMainForm::PlaceWindow() {
                    Scene->Height());
 }
 
-void TMainForm::AddElementRule(const std::string& class_name, ElementRule rule) {
-  rules_[class_name] = std::move(rule);
-}
-
-namespace {
-
-// Element kinds that outlive their page, hidden, when the page goes.
-bool OutlivesPage(const TControl& c) {
-  return c.ClassName() == "TvdTextMultiline" || c.ClassName() == "TvdTextHTML";
-}
-
-// Takes an element off the scene; kinds that outlive their page stay, nameless, so that
-// showing their page again can name its new elements.
-void Retire(TControl* element) {
+// Kinds that outlive their page stay, nameless, so that showing their page again can name its
+// new elements.
+void TMainForm::Retire(TControl* element) {
   element->Hide();
-  if (OutlivesPage(*element)) {
+  const ElementKind* kind = FindKind(*element);
+  if (kind != nullptr && kind->outlives_page) {
     element->SetName("");
-    if (element->ClassName() != "TvdTextHTML") element->SetParent(nullptr);
+    if (!kind->keeps_parent) element->SetParent(nullptr);
     return;
   }
   element->SetParent(nullptr);
   delete element;
 }
-
-}  // namespace
 
 void TMainForm::ClearScene() {
   std::vector<TControl*> elements;
@@ -213,14 +201,11 @@ void TMainForm::ClearScene() {
 }
 
 void TMainForm::FreeOther() {
-  static const std::set<std::string> kElementClasses = {
-      "TvdTextSimple",  "TvdTextHot",       "TvdTextMultiline", "TvdImageSimple",
-      "TvdImageHot",    "TvdImageGalery",   "TvdImageAnimated", "TvdShape",
-      "TvdButtonImage", "TvdButtonClassic", "TvdPlayerVideo"};
   std::vector<TControl*> others;
   for (int i = 0; i < ComponentCount(); ++i) {
     auto* c = dynamic_cast<TControl*>(Components(i));
-    if (c != nullptr && kElementClasses.contains(c->ClassName()) && c->CompStyle != FPageName &&
+    const ElementKind* kind = c != nullptr ? FindKind(*c) : nullptr;
+    if (kind != nullptr && kind->freed_with_page && c->CompStyle != FPageName &&
         std::find(FElements.begin(), FElements.end(), c) == FElements.end()) {
       others.push_back(c);
     }
@@ -230,29 +215,30 @@ void TMainForm::FreeOther() {
 
 bool TMainForm::ReadElement(TFileStream& file, const TLabel& marker) {
   const std::string class_name = marker.Caption();
-  auto rule = rules_.find(class_name);
-  const ClassInfo* cls = rule != rules_.end() ? FindStreamClass(class_name) : nullptr;
+  auto found = kinds_.find(class_name);
+  const ClassInfo* cls = found != kinds_.end() ? FindStreamClass(class_name) : nullptr;
   if (cls == nullptr) {
-    // No creation rule: the element's record is read and dropped.
-    TReader skipper(file);
+    // No kind: the element's record is read and dropped.
+    TValueReader skipper(file);
     skipper.ReadSignature();
     skipper.SkipRecord();
     return false;
   }
+  const ElementKind& kind = found->second;
   TControl* element = nullptr;
-  if (rule->second.make) {
-    element = rule->second.make(file, marker);
+  if (kind.make) {
+    element = kind.make(file, marker);
   } else {
-    std::unique_ptr<TComponent> made(
-        cls->Create(rule->second.scene_owned ? static_cast<TComponent*>(Scene) : this));
+    std::unique_ptr<TComponent> made(cls->Create(
+        kind.owner == ElementKind::Owner::Scene ? static_cast<TComponent*>(Scene) : this));
     element = dynamic_cast<TControl*>(made.get());
     if (element == nullptr) throw EClassNotFound(Format(msg::kClassNotFound, {class_name}));
-    if (rule->second.before) rule->second.before(*element);
+    if (kind.before) kind.before(*element);
     element->SetParent(Scene);
     ReadObjectStream(file, element);
     made.release();
   }
-  if (rule->second.after) rule->second.after(*element);
+  if (kind.after) kind.after(*element);
   FElements.push_back(element);
   element->OnMouseDown = TMouseEvent([this](TPersistent* s, TMouseButton b, TShiftState sh, int x,
                                             int y) { ComponentMouseDown(s, b, sh, x, y); },

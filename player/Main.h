@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,18 +117,6 @@ class TMainForm : public TForm {
   const Trace& Tracer() const { return *trace_; }
 
  private:
-  // How the loader makes an element of one class: its owner, and the steps before and after
-  // its record is read. Classes without a rule are skipped with their record.
-  struct ElementRule {
-    bool scene_owned = false;
-    std::function<void(TControl&)> before = nullptr;
-    std::function<void(TControl&)> after = nullptr;
-    // Replaces the usual create-and-read for kinds that read their record their own way;
-    // gets the marker that announced the element and returns the element for the scene.
-    std::function<TControl*(TFileStream& file, const TLabel& marker)> make = nullptr;
-  };
-  void AddElementRule(const std::string& class_name, ElementRule rule);
-
   // What hovering, pressing, releasing and leaving change on one hot kind; the sounds, the
   // recorded actions and the release waits are the same for every kind (Pointer.cpp).
   struct HotFeedback {
@@ -138,20 +127,63 @@ class TMainForm : public TForm {
     std::function<void(TControl&)> release = nullptr;
     std::function<void(TControl&)> leave = nullptr;  // before the hover sound is re-armed
   };
-  void AddHotKind(const std::string& class_name, HotFeedback feedback);
-  const HotFeedback* HotKind(const TPersistent* sender) const;
 
-  // Registers the element classes with their creation rules and hot feedback, one group of
-  // kinds per unit: texts (ElementRules.cpp), pictures, buttons, the gallery, shapes, the photo
-  // album and the video.
+  // Everything the player knows of one element class, registered once (RegisterKind).
+  // Classes without a kind are skipped with their record.
+  struct ElementKind {
+    // Creation: the element's owner, and the steps before and after its record is read.
+    enum class Owner { Form, Scene };
+    Owner owner = Owner::Form;
+    std::function<void(TControl&)> before = nullptr;
+    std::function<void(TControl&)> after = nullptr;
+    // Replaces the usual create-and-read for kinds that read their record their own way;
+    // gets the marker that announced the element and returns the element for the scene.
+    std::function<TControl*(TFileStream& file, const TLabel& marker)> make = nullptr;
+    // Pointer feedback; kinds without it only hold page switches back until released.
+    std::optional<HotFeedback> hot = std::nullopt;
+    // Elements of earlier pages that are still owned by the window go when a page is shown
+    // (FreeOther).
+    bool freed_with_page = false;
+    // Kept, hidden and nameless, when its page goes, instead of freed; `keeps_parent` leaves
+    // it on its parent then.
+    bool outlives_page = false;
+    bool keeps_parent = false;
+    // Freed when the window closes; the others go with their owner.
+    bool freed_on_close = false;
+  };
+  void RegisterKind(const std::string& class_name, ElementKind kind);
+  // The kind of an element's class; null for classes without one.
+  const ElementKind* FindKind(const TPersistent& element) const;
+  const HotFeedback* HotKind(const TPersistent* sender) const;
+  // Takes an element off the scene, or keeps it when its kind outlives the page.
+  void Retire(TControl* element);
+
+  // The resting state of a hot element after its record is read: `keep_normal` saves the
+  // look on show as the normal one; then neither hovered nor pressed, the hover sound armed,
+  // and the pointer's leaving bound. `freeze` also arms the one-time hover picture.
+  std::function<void(TControl&)> RestingState(std::function<void(TControl&)> keep_normal,
+                                              bool freeze);
+  // Where a colour-feedback kind shows its colour (a hot text: its font; a drawn button: its
+  // face).
+  struct ShownColour {
+    TColor (*get)(const TControl&);
+    void (*set)(TControl&, TColor);
+  };
+  // Feedback that changes one colour: Col2 under the pointer, Col1 while pressed, the normal
+  // one (kept in TextCol2) back on release and leave; clNone switches a change off.
+  static HotFeedback ColourFeedback(ShownColour shown);
+
+  // Registers the element classes and their kinds (ElementKinds.cpp), one group of kinds per
+  // unit: texts, pictures, buttons, the gallery, shapes, the photo album and the video.
   void RegisterElementClasses();
+  void RegisterTextKinds();
   void RegisterImageKinds();
   void RegisterButtonKinds();
   void RegisterGalleryKind();
   void RegisterShapeKind();
   void RegisterPhotoKind();
   void RegisterVideoKind();
-  // Reads the element that a marker announces; false when its class has no rule.
+  // Reads the element that a marker announces; false when its class has no kind.
   bool ReadElement(TFileStream& file, const TLabel& marker);
 
   Trace* trace_;
@@ -160,8 +192,7 @@ class TMainForm : public TForm {
   bool full_screen_ = false;
   // Places the window and the scene: centred as a window, or over the whole screen.
   void PlaceWindow();
-  std::map<std::string, ElementRule> rules_;
-  std::map<std::string, HotFeedback> hot_kinds_;
+  std::map<std::string, ElementKind> kinds_;
 };
 
 }  // namespace menu

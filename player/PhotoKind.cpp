@@ -13,27 +13,26 @@ namespace menu {
 
 void TMainForm::RegisterPhotoKind() {
   RegisterStreamClasses({&TvdPlayerPhoto::StaticClassInfo()});
-  AddElementRule("TvdPlayerPhoto",
-                 {.scene_owned = false,
-                  .before =
-                      [](TControl& c) {
-                        auto& album = static_cast<TvdPlayerPhoto&>(c);
-                        album.ForwardPanelEvents();
-                        album.SetRuntime(true);
-                      },
-                  .after =
-                      [this](TControl& c) {
-                        auto& album = static_cast<TvdPlayerPhoto&>(c);
-                        album.Tree->Show();
-                        const std::string folder = MediaPath(album.PictToPath());
-                        if (!album.PictToPath().empty() && DirectoryExists(folder)) {
-                          album.FillFromFolder(folder);
-                        }
-                        album.OnPictureShown = [this](const std::string& path, bool fade) {
-                          Tracer().Line(fade ? "photo-fade" : "photo", FileSystemToStored(path));
-                        };
-                        album.OnShowStopped = [this] { Tracer().Line("photo-stop"); };
-                      }});
+  RegisterKind("TvdPlayerPhoto",
+               {.before =
+                    [](TControl& c) {
+                      auto& album = static_cast<TvdPlayerPhoto&>(c);
+                      album.ForwardPanelEvents();
+                      album.SetRuntime(true);
+                    },
+                .after =
+                    [this](TControl& c) {
+                      auto& album = static_cast<TvdPlayerPhoto&>(c);
+                      album.Tree->Show();
+                      const std::string folder = MediaPath(album.PictToPath());
+                      if (!album.PictToPath().empty() && DirectoryExists(folder)) {
+                        album.FillFromFolder(folder);
+                      }
+                      album.OnPictureShown = [this](const std::string& path, bool fade) {
+                        Tracer().Line(fade ? "photo-fade" : "photo", FileSystemToStored(path));
+                      };
+                      album.OnShowStopped = [this] { Tracer().Line("photo-stop"); };
+                    }});
 
   AddDumpFields("TvdPlayerPhoto", [](const TControl& c, std::ostream& out) {
     const auto& album = static_cast<const TvdPlayerPhoto&>(c);

@@ -1,26 +1,59 @@
 // Pointer feedback on the elements of a page: hover and press looks, hover and click sounds,
 // and the recording of click actions for the action timer. What changes on each hot kind is
-// registered with that kind (AddHotKind); every other element only holds page switches back
+// registered with that kind (RegisterKind); every other element only holds page switches back
 // until it is released.
 #include "platform/vcl/Application.h"
+#include "player/Keywords.h"
 #include "player/Main.h"
 
 namespace menu {
 
-namespace {
-
-const std::string kNo = "\xCD\xE5\xF2";  // "Нет"
-
-}  // namespace
-
-void TMainForm::AddHotKind(const std::string& class_name, HotFeedback feedback) {
-  hot_kinds_[class_name] = std::move(feedback);
+const TMainForm::HotFeedback* TMainForm::HotKind(const TPersistent* sender) const {
+  const ElementKind* kind = sender != nullptr ? FindKind(*sender) : nullptr;
+  return kind != nullptr && kind->hot ? &*kind->hot : nullptr;
 }
 
-const TMainForm::HotFeedback* TMainForm::HotKind(const TPersistent* sender) const {
-  if (sender == nullptr) return nullptr;
-  auto kind = hot_kinds_.find(sender->ClassName());
-  return kind != hot_kinds_.end() ? &kind->second : nullptr;
+std::function<void(TControl&)> TMainForm::RestingState(std::function<void(TControl&)> keep_normal,
+                                                       bool freeze) {
+  return [this, keep_normal = std::move(keep_normal), freeze](TControl& c) {
+    keep_normal(c);
+    c.MoveColFixed = false;
+    c.Move1 = true;
+    c.Move2 = false;
+    if (freeze) c.Freeze = true;
+    c.OnMouseLeave =
+        TNotifyEvent([this](TPersistent* s) { ComponentMouseLeave(s); }, "ComponentMouseLeave");
+  };
+}
+
+TMainForm::HotFeedback TMainForm::ColourFeedback(ShownColour shown) {
+  return {.hover =
+              [shown](TControl& c) {
+                if (c.Col2 == clNone) return;
+                // The colour on show is the normal one only while not pressed: a press may
+                // come before the first movement.
+                if (!c.MoveColFixed && !c.Move2) {
+                  c.TextCol2 = shown.get(c);
+                  c.MoveColFixed = true;
+                }
+                shown.set(c, c.Move2 ? c.Col1 : c.Col2);
+              },
+          .press =
+              [shown](TControl& c) {
+                if (c.Col1 == clNone) return;
+                shown.set(c, c.Col1);
+                c.Move2 = true;
+              },
+          .shows_press = [](TControl& c) { return c.Col1 != clNone; },
+          .release =
+              [shown](TControl& c) {
+                shown.set(c, c.TextCol2);
+                c.Move2 = false;
+              },
+          .leave =
+              [shown](TControl& c) {
+                if (c.Col2 != clNone) shown.set(c, c.TextCol2);
+              }};
 }
 
 void TMainForm::ComponentMouseMove(TPersistent* sender, TShiftState, int, int) {
@@ -44,7 +77,7 @@ void TMainForm::ComponentMouseDown(TPersistent* sender, TMouseButton, TShiftStat
   if (!element.ToDir.empty()) FPendingDir = element.ToDir;
   if (kind->press) kind->press(element);
   if (!element.Sound1.empty()) PlayClickSound(element.Sound1);
-  if (element.ToGo != kNo && element.ToGo != FPageName) FPendingGo = element.ToGo;
+  if (element.ToGo != kNoPageKeyword && element.ToGo != FPageName) FPendingGo = element.ToGo;
 }
 
 void TMainForm::ComponentMouseUp(TPersistent* sender, TMouseButton, TShiftState, int, int) {

@@ -12,7 +12,7 @@ namespace menu {
 void TMainForm::RegisterShapeKind() {
   RegisterStreamClasses(
       {&TvdShape::StaticClassInfo(), &TShape::StaticClassInfo(), &TMegaShape::StaticClassInfo()});
-  AddElementRule("TvdShape", {.scene_owned = true, .before = nullptr, .after = nullptr});
+  RegisterKind("TvdShape", {.owner = ElementKind::Owner::Scene, .freed_with_page = true});
 
   // The headless dump names each shape's figure and surface, and the star's settings.
   AddDumpFields("TvdShape", [](const TControl& c, std::ostream& out) {

@@ -18,46 +18,44 @@
 namespace menu {
 
 void TMainForm::RegisterVideoKind() {
-  // The music player is known to the reader but has no creation rule: its records are skipped.
+  // The music player is known to the reader but has no kind: its records are skipped.
   RegisterStreamClasses({&TvdPlayerVideo::StaticClassInfo(), &TvdPlayerMusic::StaticClassInfo()});
 
   // A stored video element carries its inner controls as child records, so the record is read
   // into a hidden copy and the shown element takes only what the page sets.
-  AddElementRule(
-      "TvdPlayerVideo",
-      {.scene_owned = false,
-       .before = nullptr,
-       .after = nullptr,
-       .make = [this](TFileStream& file, const TLabel& marker) -> TControl* {
-         std::unique_ptr<TvdPlayerVideo> reading(new TvdPlayerVideo(Scene));
-         reading->Hide();
-         ReadObjectStream(file, reading.get());
+  RegisterKind("TvdPlayerVideo",
+               {.make = [this](TFileStream& file, const TLabel& marker) -> TControl* {
+                  std::unique_ptr<TvdPlayerVideo> reading(new TvdPlayerVideo(Scene));
+                  reading->Hide();
+                  ReadObjectStream(file, reading.get());
 
-         auto* shown = new TvdPlayerVideo(this);
-         shown->SetParent(Scene);
-         shown->AnotherName = reading->AnotherName;
-         shown->Sound1 = reading->Sound1;
-         shown->SetBounds(marker.Left(), marker.Top(), reading->Width(), reading->Height());
-         shown->SetColor(reading->Color());
-         shown->PlayButton->OnClick =
-             TNotifyEvent([shown](TPersistent* s) { shown->TogglePlay(s); }, "TogglePlay");
-         reading.reset();
+                  auto* shown = new TvdPlayerVideo(this);
+                  shown->SetParent(Scene);
+                  shown->AnotherName = reading->AnotherName;
+                  shown->Sound1 = reading->Sound1;
+                  shown->SetBounds(marker.Left(), marker.Top(), reading->Width(),
+                                   reading->Height());
+                  shown->SetColor(reading->Color());
+                  shown->PlayButton->OnClick =
+                      TNotifyEvent([shown](TPersistent* s) { shown->TogglePlay(s); }, "TogglePlay");
+                  reading.reset();
 
-         shown->LayoutVideo();
-         shown->FRun = true;
-         const std::string path = MediaPath(shown->Sound1);
-         if (!shown->Sound1.empty() && FileExists(path)) {
-           try {
-             shown->OpenVideo(path);
-           } catch (const Exception& e) {
-             // A file the media layer cannot play is reported; the element stays covered, its
-             // button does nothing, and the rest of the page still loads.
-             shown->MediaPlayer->SetFileName("");
-             Application().HandleException(e);
-           }
-         }
-         return shown;
-       }});
+                  shown->LayoutVideo();
+                  shown->FRun = true;
+                  const std::string path = MediaPath(shown->Sound1);
+                  if (!shown->Sound1.empty() && FileExists(path)) {
+                    try {
+                      shown->OpenVideo(path);
+                    } catch (const Exception& e) {
+                      // A file the media layer cannot play is reported; the element stays covered,
+                      // its button does nothing, and the rest of the page still loads.
+                      shown->MediaPlayer->SetFileName("");
+                      Application().HandleException(e);
+                    }
+                  }
+                  return shown;
+                },
+                .freed_with_page = true});
 
   // The headless dump tells whether a video plays and where its bar stands.
   AddDumpFields("TvdPlayerVideo", [](const TControl& c, std::ostream& out) {

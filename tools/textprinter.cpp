@@ -7,7 +7,7 @@
 
 #include "core/codepage.h"
 #include "core/component.h"
-#include "core/reader.h"
+#include "core/valuereader.h"
 #include "extended.h"
 #include "textform.h"
 #include "textnames.h"
@@ -333,7 +333,7 @@ class Printer {
     out_ += '>';
   }
 
-  TReader reader_;
+  TValueReader reader_;
   const TextSink& sink_;
   std::int64_t total_ = 0;
   std::string out_;

@@ -12,7 +12,7 @@
 #include "exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
-#include "reader.h"
+#include "valuereader.h"
 #include "writer.h"
 
 namespace menu {
@@ -373,7 +373,7 @@ void TControl::DefineExtraProperties(TFiler& filer) {
   // Controls store real Left and Top properties instead of a design position.
   TPersistent::DefineExtraProperties(filer);
   filer.DefineProperty(
-      "IsControl", [](TReader& r) { r.ReadBoolean(); }, nullptr, false);
+      "IsControl", [](TValueReader& r) { r.ReadBoolean(); }, nullptr, false);
 }
 
 // ---- TGraphicControl
@@ -406,7 +406,7 @@ const ClassInfo& TCustomControl::StaticClassInfo() {
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
   control_style_ |= csAcceptsControls;
-  SetColor(static_cast<TColor>(0x8000000F));  // clBtnFace
+  SetColor(clBtnFace);
   SetParentColor(false);
 }
 
@@ -615,7 +615,7 @@ void TWinControl::DefineExtraProperties(TFiler& filer) {
   }
   filer.DefineProperty(
       "DesignSize",
-      [this](TReader& r) {
+      [this](TValueReader& r) {
         r.ReadListBegin();
         designSize.X = r.ReadInteger();
         designSize.Y = r.ReadInteger();

@@ -250,7 +250,7 @@ class TControl : public TComponent, public TElementProps {
   TWinControl* parent_ = nullptr;
   bool visible_ = true;
   bool enabled_ = true;
-  TColor color_ = static_cast<TColor>(0x80000005);  // clWindow
+  TColor color_ = clWindow;
   bool parent_color_ = true;
   std::unique_ptr<TFont> font_;
   bool parent_font_ = true;

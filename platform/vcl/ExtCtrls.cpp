@@ -10,9 +10,6 @@ namespace menu {
 namespace {
 constexpr std::string_view kBevelCutNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 constexpr std::string_view kBorderStyleNames[] = {"bsNone", "bsSingle"};
-constexpr TColor kBtnHighlight = static_cast<TColor>(0x80000014);
-constexpr TColor kBtnShadow = static_cast<TColor>(0x80000010);
-constexpr TColor kBtnFace = static_cast<TColor>(0x8000000F);
 }  // namespace
 
 const EnumType kBevelCutType("TBevelCut", kBevelCutNames);
@@ -53,7 +50,7 @@ const ClassInfo& TPanel::StaticClassInfo() {
     b.Int("BorderWidth", &TPanel::borderWidth).Default(0);
     b.Enum("BorderStyle", kBorderStyleType, &TPanel::borderStyle).Default(bsNone);
     props::Caption(b);
-    props::Color(b, kBtnFace);
+    props::Color(b, clBtnFace);
     props::Constraints(b);
     props::Ctl3D(b);
     props::DockProps(b);
@@ -105,13 +102,13 @@ TRect TPanel::ClientRect() const {
 void TPanel::Paint(TCanvas& canvas) {
   TRect r = Rect(0, 0, Width(), Height());
   if (bevelOuter != bvNone) {
-    Frame3D(canvas, r, bevelOuter == bvLowered ? kBtnShadow : kBtnHighlight,
-            bevelOuter == bvLowered ? kBtnHighlight : kBtnShadow, bevelWidth);
+    Frame3D(canvas, r, bevelOuter == bvLowered ? clBtnShadow : clBtnHighlight,
+            bevelOuter == bvLowered ? clBtnHighlight : clBtnShadow, bevelWidth);
   }
   Frame3D(canvas, r, Color(), Color(), borderWidth);
   if (bevelInner != bvNone) {
-    Frame3D(canvas, r, bevelInner == bvLowered ? kBtnShadow : kBtnHighlight,
-            bevelInner == bvLowered ? kBtnHighlight : kBtnShadow, bevelWidth);
+    Frame3D(canvas, r, bevelInner == bvLowered ? clBtnShadow : clBtnHighlight,
+            bevelInner == bvLowered ? clBtnHighlight : clBtnShadow, bevelWidth);
   }
   canvas.SetBrushColor(Color());
   canvas.SetBrushStyle(bsSolid);

@@ -60,7 +60,7 @@ const ClassInfo& TForm::StaticClassInfo() {
     props::Caption(b);
     b.Int("ClientHeight", &TForm::ClientHeight, &TControl::SetClientHeight).Stored(false);
     b.Int("ClientWidth", &TForm::ClientWidth, &TControl::SetClientWidth).Stored(false);
-    props::Color(b, static_cast<TColor>(0x8000000F));
+    props::Color(b, clBtnFace);
     props::Enabled(b);
     props::Font(b);
     props::ParentFont(b);

@@ -134,9 +134,9 @@ class TBitmap : public TGraphic {
   void AttachCanvas();
 
   Bitmap24 pixels_;
-  QImage scratch_;                         // what the canvas of an empty bitmap draws on
-  std::vector<std::uint8_t> file_;         // the loaded file while the pixels are as loaded
-  TColor transparent_color_ = 0x20000000;  // clDefault
+  QImage scratch_;                  // what the canvas of an empty bitmap draws on
+  std::vector<std::uint8_t> file_;  // the loaded file while the pixels are as loaded
+  TColor transparent_color_ = clDefault;
   std::unique_ptr<TCanvas> canvas_;
   mutable QImage paint_;  // Image(), cached while nothing draws on the pixels
   mutable qint64 paint_key_ = 0;

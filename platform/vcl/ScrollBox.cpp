@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view kScrollBarStyleNames[] = {"ssRegular", "ssFlat", "ssHotTrack"};
 constexpr int kBarThickness = 17;  // the classic system metric for scroll bars
-constexpr TColor kBtnShadow = static_cast<TColor>(0x80000010);
-constexpr TColor kBtnHighlight = static_cast<TColor>(0x80000014);
-constexpr TColor k3DDkShadow = static_cast<TColor>(0x80000015);
-constexpr TColor k3DLight = static_cast<TColor>(0x80000016);
-constexpr TColor kWindowFrame = static_cast<TColor>(0x80000006);
 
 // Keeps the scroll bars above the windows of children added after them.
 class BarRaiser : public QObject {
@@ -81,7 +76,7 @@ const ClassInfo& TControlScrollBar::StaticClassInfo() {
     using B = TControlScrollBar;
     ClassBuilder<B> b("TControlScrollBar", &TPersistent::StaticClassInfo());
     b.Int("ButtonSize", &B::buttonSize).Default(0);
-    b.Color("Color", &B::color).Default(static_cast<TColor>(0x80000014));
+    b.Color("Color", &B::color).Default(clBtnHighlight);
     b.Int("Increment", &B::Increment, &B::SetIncrement).Default(8).Stored(&B::IsIncrementStored);
     b.Int("Margin", &B::margin).Default(0);
     b.Bool("ParentColor", &B::parentColor).Default(1);
@@ -366,10 +361,10 @@ void TScrollBox::PaintWindow(TCanvas& canvas) {
 void TScrollBox::PaintFrame(TCanvas& canvas) {
   TRect r = Rect(0, 0, Width(), Height());
   if (BorderWidth() == 2) {
-    Frame3D(canvas, r, kBtnShadow, kBtnHighlight, 1);
-    Frame3D(canvas, r, k3DDkShadow, k3DLight, 1);
+    Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(canvas, r, cl3DDkShadow, cl3DLight, 1);
   } else if (BorderWidth() == 1) {
-    Frame3D(canvas, r, kWindowFrame, kWindowFrame, 1);
+    Frame3D(canvas, r, clWindowFrame, clWindowFrame, 1);
   }
 }
 

@@ -58,7 +58,7 @@ class TControlScrollBar : public TPersistent {
 
   // Carried: stored and read back, no behaviour here.
   std::int32_t buttonSize = 0;
-  TColor color = static_cast<TColor>(0x80000014);  // clBtnHighlight
+  TColor color = clBtnHighlight;
   std::int32_t margin = 0;
   bool parentColor = true;
   bool smooth = false;

@@ -18,8 +18,6 @@ constexpr std::string_view kImeModeNames[] = {"imDisable", "imClose",   "imOpen"
                                               "imSAlpha",  "imAlpha",   "imHira",     "imSKata",
                                               "imKata",    "imChinese", "imSHanguel", "imHanguel"};
 const EnumType kImeModeType("TImeMode", kImeModeNames);
-constexpr TColor kBtnFace = static_cast<TColor>(0x8000000F);
-constexpr TColor kWindow = static_cast<TColor>(0x80000005);
 }  // namespace
 
 const EnumType kTextLayoutType("TTextLayout", kTextLayoutNames);
@@ -38,7 +36,7 @@ const ClassInfo& TLabel::StaticClassInfo() {
     b.Bool("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(1);
     props::BiDiMode(b);
     props::Caption(b);
-    props::Color(b, kBtnFace);
+    props::Color(b, clBtnFace);
     props::Constraints(b);
     props::Drag(b);
     props::Enabled(b);
@@ -125,7 +123,7 @@ void TLabel::Paint(TCanvas& canvas) {
   }
   canvas.SetBrushStyle(bsClear);
   FontMetricsSpec spec = Font()->Spec();
-  if (!Enabled()) spec.color = static_cast<TColor>(0x80000011);  // clGrayText
+  if (!Enabled()) spec.color = clGrayText;
   canvas.SetFont(spec);
   QPainter* p = canvas.Painter();
   p->save();
@@ -169,7 +167,7 @@ const ClassInfo& TMemo::StaticClassInfo() {
     b.Enum("BevelOuter", kBevelCutType, &TMemo::bevelOuter).Default(bvLowered);
     props::BiDiMode(b);
     b.Enum("BorderStyle", kBorderStyleType, &TMemo::borderStyle).Default(bsSingle);
-    props::Color(b, kWindow);
+    props::Color(b, clWindow);
     props::Constraints(b);
     props::Ctl3D(b);
     props::Drag(b);
@@ -208,7 +206,7 @@ const ClassInfo& TMemo::StaticClassInfo() {
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<MemoLines>(this)) {
   tabStop = true;
-  SetColor(kWindow);
+  SetColor(clWindow);
   SetBounds(0, 0, 185, 89);
 }
 

@@ -108,7 +108,7 @@ const ClassInfo& TRzBackground::StaticClassInfo() {
     props::Drag(b);
     props::Enabled(b);
     b.Color("FrameColor", &TRzBackground::FrameColor, &TRzBackground::SetFrameColor)
-        .Default(static_cast<TColor>(0x80000010));
+        .Default(clBtnShadow);
     b.Enum("FrameStyle", kFrameStyleType, &TRzBackground::FrameStyle, &TRzBackground::SetFrameStyle)
         .Default(fsNone);
     b.Color("GradientColorStart", &TRzBackground::GradientColorStart,
@@ -116,7 +116,7 @@ const ClassInfo& TRzBackground::StaticClassInfo() {
         .Default(0xFFFFFF);
     b.Color("GradientColorStop", &TRzBackground::GradientColorStop,
             &TRzBackground::SetGradientColorStop)
-        .Default(static_cast<TColor>(0x8000000F));
+        .Default(clBtnFace);
     b.Enum("GradientDirection", kGradientDirectionType, &TRzBackground::GradientDirection,
            &TRzBackground::SetGradientDirection)
         .Default(gdHorizontalEnd);

@@ -97,8 +97,8 @@ class TRzBackground : public TGraphicControl {
   void PaintFrame(TCanvas& canvas, TRect r) const;
 
   bool active_ = true;
-  TColor gradient_start_ = 0xFFFFFF;                        // clWhite
-  TColor gradient_stop_ = static_cast<TColor>(0x8000000F);  // clBtnFace
+  TColor gradient_start_ = 0xFFFFFF;  // clWhite
+  TColor gradient_stop_ = clBtnFace;
   TGradientDirection gradient_direction_ = gdHorizontalEnd;
   bool show_gradient_ = true;
   std::unique_ptr<TPicture> image_;
@@ -106,7 +106,7 @@ class TRzBackground : public TGraphicControl {
   bool show_image_ = true;
   std::unique_ptr<TPicture> texture_;
   bool show_texture_ = true;
-  TColor frame_color_ = static_cast<TColor>(0x80000010);  // clBtnShadow
+  TColor frame_color_ = clBtnShadow;
   TFrameStyle frame_style_ = fsNone;
 
   // The gradient as last painted, kept while size, colours and direction stay.

@@ -138,7 +138,7 @@ const ClassInfo& TfcTreeView::StaticClassInfo() {
   static const ClassInfo info = [] {
     ClassBuilder<TfcTreeView> b("TfcTreeView", &TWinControl::StaticClassInfo());
     props::Align(b);
-    props::Color(b, static_cast<TColor>(0x80000005));
+    props::Color(b, clWindow);
     props::Font(b);
     props::Visible(b);
     props::MouseEvents(b);

@@ -8,6 +8,7 @@
 #include "TestClasses.h"
 #include "classregistry.h"
 #include "codepage.h"
+#include "colors.h"
 #include "exceptions.h"
 
 namespace menu::test {
@@ -64,7 +65,7 @@ TEST_F(Reader, ValuesOfEveryKindReachTheirProperties) {
       {"colour name any case", Prop("Col1", Ident("clred")),
        [](auto& n) { EXPECT_EQ(n.col1, 0x0000FF); }},
       {"colour name upper", Prop("Col1", Ident("CLNONE")),
-       [](auto& n) { EXPECT_EQ(n.col1, 0x1FFFFFFF); }},
+       [](auto& n) { EXPECT_EQ(n.col1, clNone); }},
       {"system colour", Prop("Col1", Ident("clBtnFace")),
        [](auto& n) { EXPECT_EQ(static_cast<std::uint32_t>(n.col1), 0x8000000Fu); }},
       {"int16", Prop("Count", Raw({tagInt16, 0xD4, 0xFE})),

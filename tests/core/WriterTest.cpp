@@ -3,6 +3,7 @@
 #include "StreamHelpers.h"
 #include "TestClasses.h"
 #include "classregistry.h"
+#include "colors.h"
 #include "exceptions.h"
 
 namespace menu::test {
@@ -47,7 +48,7 @@ TEST(Writer, StringFormFollowsTheShorterEncoding) {
     EXPECT_EQ(bytes[0], c.tag) << c.what;
     // Whatever the form, reading gives the same 8-bit text back.
     TMemoryStream ms(bytes);
-    TReader r(ms);
+    TValueReader r(ms);
     EXPECT_EQ(r.ReadString(), c.text) << c.what;
   }
   // String list lines: ASCII stays 8-bit, anything else is UTF-8.
@@ -82,7 +83,7 @@ std::vector<std::string> StoredNames(TComponent& c) {
   TMemoryStream ms;
   WriteObjectStream(ms, &c);
   ms.SetPosition(0);
-  TReader r(ms);
+  TValueReader r(ms);
   r.ReadSignature();
   r.ReadStr();
   r.ReadStr();
@@ -116,7 +117,7 @@ TEST(Writer, WhatIsWrittenReadsBackTheSame) {
   RegisterTestClasses();
   TTestNode src(nullptr);
   src.SetName("Root1");
-  src.col1 = 0x1FFFFFFF;
+  src.col1 = clNone;
   src.count = -70000;
   src.flag = true;
   src.align = TAlign::alRight;

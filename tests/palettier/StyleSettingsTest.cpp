@@ -25,7 +25,7 @@ TEST(StyleSettings, ColoursSizesAndFlagsAsTheFileHoldsThem) {
   s.back_color2 = 0x123456;
   s.static_text.size_index = 2;  // 10 pt
   s.static_text.bold = true;
-  s.static_text.color = static_cast<TColor>(0x8000000F);  // a system colour
+  s.static_text.color = clBtnFace;  // a system colour
   const std::string text = Written(s);
   for (const char* line : {"BackColor=-1111111111", "BackColor2=1193046", "FontSize=2", "Bold=1",
                            "Italic=0", "FontColor=-2147483633"}) {

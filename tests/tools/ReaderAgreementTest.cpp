@@ -3,6 +3,7 @@
 
 #include "TextFormHelpers.h"
 #include "core/codepage.h"
+#include "core/colors.h"
 #include "core/reader.h"
 #include "tests/fuzz/FuzzClasses.h"
 
@@ -122,7 +123,7 @@ TEST_F(ReaderAgreement, WhatTheWriterStoresPrintsInTheTextForm) {
   TFuzzPage page(nullptr);
   page.SetName("Page1");
   page.count = 300;
-  page.color = static_cast<std::int32_t>(0x8000000F);
+  page.color = clBtnFace;
   page.visible = false;
   page.anchors = 0b11;
   page.ratio = 0.1;

@@ -294,7 +294,7 @@ TEST(ElementProps, PageFilesKeepInitialValuesThatDifferFromTheDefaults) {
   TLabel src(nullptr);
   src.SetName("Hot");
   src.Col1 = 0xFF0000;
-  src.Col2 = 0x1FFFFFFF;
+  src.Col2 = clNone;
   src.ToGo = "\xCD\xE5\xF2";
   src.Sound2 = "hover.wav";
   src.CompStyle = "start";
@@ -304,7 +304,7 @@ TEST(ElementProps, PageFilesKeepInitialValuesThatDifferFromTheDefaults) {
   TLabel dst(nullptr);
   ReadObjectStream(ms, &dst);
   EXPECT_EQ(dst.Col1, 0);  // left out as the default, so the initial value stays
-  EXPECT_EQ(dst.Col2, 0x1FFFFFFF);
+  EXPECT_EQ(dst.Col2, clNone);
   EXPECT_EQ(dst.ToGo, "\xCD\xE5\xF2");
   EXPECT_EQ(dst.Sound2, "hover.wav");
   EXPECT_EQ(dst.CompStyle, "start");

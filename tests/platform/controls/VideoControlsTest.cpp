@@ -206,7 +206,7 @@ TEST(VideoControls, ProgressBarRoundTripsAndFillsItsShare) {
   bar->SetSmooth(true);
   bar->SetPosition(50);
   QImage img = bar->Handle()->grab().toImage();
-  EXPECT_EQ(PixelAt(img, 10, 8), ColorToRGB(static_cast<TColor>(0x8000000D)));  // highlight
+  EXPECT_EQ(PixelAt(img, 10, 8), ColorToRGB(clHighlight));
   EXPECT_EQ(PixelAt(img, 90, 8), ColorToRGB(clBtnFace));
 }
 
