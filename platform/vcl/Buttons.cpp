@@ -13,7 +13,7 @@ constexpr std::string_view kButtonLayoutNames[] = {"blGlyphLeft", "blGlyphRight"
                                                    "blGlyphBottom"};
 }  // namespace
 
-const EnumType kSpeedButtonLayoutType("TButtonLayout", kButtonLayoutNames);
+const EnumType kButtonLayoutType("TButtonLayout", kButtonLayoutNames);
 
 void TGlyphBitmap::DefineExtraProperties(TFiler& filer) {
   filer.DefineBinaryProperty(
@@ -38,7 +38,7 @@ const ClassInfo& TSpeedButton::StaticClassInfo() {
     b.Bool("Flat", &S::Flat, &S::SetFlat).Default(0);
     props::Font(b);
     b.Object("Glyph", &S::Glyph, &S::SetGlyph);
-    b.Enum("Layout", kSpeedButtonLayoutType, &S::Layout, &S::SetLayout).Default(blGlyphLeft);
+    b.Enum("Layout", kButtonLayoutType, &S::Layout, &S::SetLayout).Default(blGlyphLeft);
     b.Int("Margin", &S::Margin, &S::SetMargin).Default(-1);
     b.Int("NumGlyphs", &S::NumGlyphs, &S::SetNumGlyphs).Default(1);
     props::ParentFont(b);
@@ -105,7 +105,7 @@ void TSpeedButton::SetGlyph(TBitmap* glyph) {
   Invalidate();
 }
 
-void TSpeedButton::SetLayout(TSpeedButtonLayout value) {
+void TSpeedButton::SetLayout(TButtonLayout value) {
   if (value == layout_) return;
   layout_ = value;
   Invalidate();

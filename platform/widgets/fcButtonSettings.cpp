@@ -6,8 +6,6 @@ namespace menu {
 
 namespace {
 
-constexpr std::string_view kLayoutNames[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop",
-                                             "blGlyphBottom"};
 constexpr std::string_view kShadeStyleNames[] = {"fbsNormal", "fbsRaised", "fbsHighlight",
                                                  "fbsFlat"};
 constexpr std::string_view kButtonStyleNames[] = {"bsAutoDetect", "bsWin31", "bsNew"};
@@ -17,7 +15,6 @@ constexpr std::string_view kBitBtnKindNames[] = {"bkCustom", "bkOK",     "bkCanc
 
 }  // namespace
 
-const EnumType kButtonLayoutType("TButtonLayout", kLayoutNames);
 const EnumType kfcShadeStyleType("TfcShadeStyle", kShadeStyleNames);
 const EnumType kButtonStyleType("TButtonStyle", kButtonStyleNames);
 const EnumType kBitBtnKindType("TBitBtnKind", kBitBtnKindNames);
@@ -90,10 +87,4 @@ const ClassInfo& TButtonGlyph::StaticClassInfo() {
   return info;
 }
 
-void TButtonGlyph::DefineExtraProperties(TFiler& filer) {
-  TBitmap::DefineExtraProperties(filer);
-  filer.DefineBinaryProperty(
-      "Data", [this](TStream& block) { ReadData(block); },
-      [this](TStream& block) { WriteData(block); }, !Empty());
-}
 }  // namespace menu

@@ -1,16 +1,16 @@
 #pragma once
-// The settings shared by the fc buttons: caption layout, face style and kind, the edge
+// The settings shared by the fc buttons: face style and kind, the edge
 // colours, the offsets of glyph, caption and picture, and the glyph bitmap.
 
 #include <cstdint>
 
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Picture.h"
 #include "platform/widgets/fcLabel.h"
 
 namespace menu {
 
-// Scoped, so that their stored names (bsRect, soUp ...) clash with nothing else in the tree.
-enum class TButtonLayout : int { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+// Scoped, so that their stored names (bsNew, bkOK ...) clash with nothing else in the tree.
 enum class TfcShadeStyle : int { fbsNormal, fbsRaised, fbsHighlight, fbsFlat };
 enum class TButtonStyle : int { bsAutoDetect, bsWin31, bsNew };
 enum class TBitBtnKind : int {
@@ -27,7 +27,6 @@ enum class TBitBtnKind : int {
   bkAll
 };
 
-extern const EnumType kButtonLayoutType;
 extern const EnumType kfcShadeStyleType;
 extern const EnumType kButtonStyleType;
 extern const EnumType kBitBtnKindType;
@@ -95,12 +94,11 @@ class TfcOffsets : public TfcOptionsBase {
   std::int32_t text_down_x_ = 1, text_down_y_ = 1, text_x_ = 0, text_y_ = 0;
 };
 
-// A bitmap held directly by a button as its glyph: "Glyph.Data" is a 4-byte size and a BMP file.
-class TButtonGlyph : public TBitmap {
+// A bitmap held directly by an fc button as its glyph, stored as speed-button glyphs are.
+class TButtonGlyph : public TGlyphBitmap {
  public:
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& ClassType() const override { return StaticClassInfo(); }
-  void DefineExtraProperties(TFiler& filer) override;
 };
 
 }  // namespace menu

@@ -12,6 +12,7 @@
 
 namespace menu {
 
+// Scoped, so that their stored names (bsRect, soUp ...) clash with nothing else in the tree.
 enum class TfcShapeType : int {
   bsRoundRect,
   bsEllipse,
