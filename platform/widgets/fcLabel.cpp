@@ -279,23 +279,7 @@ const ClassInfo& TfcLabel::StaticClassInfo() {
   static const ClassInfo info = [] {
     ClassBuilder<TfcLabel> b("TfcLabel", &TGraphicControl::StaticClassInfo());
     props::Align(b);
-    props::Anchors(b);
-    b.Bool("AutoSize", &TfcLabel::AutoSize, &TfcLabel::SetAutoSize).Default(1);
-    props::BiDiMode(b);
-    props::Caption(b);
-    props::Color(b, clWindow);
-    props::Constraints(b);
-    props::Drag(b);
-    props::Enabled(b);
-    b.Ref("FocusControl", &TfcLabel::focusControl);
-    props::Font(b);
-    props::ParentBiDiMode(b);
-    props::ParentColor(b, true);
-    props::ParentFont(b);
-    props::ParentShowHint(b);
-    props::PopupMenu(b);
-    b.Bool("ShowAccelChar", &TfcLabel::showAccelChar).Default(1);
-    props::ShowHint(b);
+    props::LabelCommon(b, clWindow);
     b.Object("TextOptions", &TfcLabel::TextOptions, &TfcLabel::SetTextOptions);
     b.Bool("Transparent", &TfcLabel::Transparent, &TfcLabel::SetTransparent).Default(0);
     props::Visible(b);
