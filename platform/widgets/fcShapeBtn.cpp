@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/arith.h"
 #include "exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/graphics/TransparentColor.h"
@@ -243,8 +244,8 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
         int first = std::max(fx, fy), last = std::min(lx, ly);
         auto line = [&](int off, TColor c) {
           for (int s = first; s <= last; ++s) {
-            int x = a.X + (steps == 0 ? 0 : static_cast<int>(std::lround(1.0 * dx * s / steps)));
-            int y = a.Y + (steps == 0 ? 0 : static_cast<int>(std::lround(1.0 * dy * s / steps)));
+            int x = a.X + (steps == 0 ? 0 : MulDiv(dx, s, steps));
+            int y = a.Y + (steps == 0 ? 0 : MulDiv(dy, s, steps));
             plot(x + sx * off, y + sy * off, c);
           }
         };
