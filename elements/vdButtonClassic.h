@@ -3,7 +3,7 @@
 // feedback gives its face the hover and press colours of its menu element properties (Col2,
 // Col1) and restores TextCol2 afterwards; clNone switches one off.
 
-#include "platform/widgets/fcButtons.h"
+#include "platform/widgets/fcShapeBtn.h"
 
 namespace menu {
 

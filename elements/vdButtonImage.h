@@ -3,7 +3,7 @@
 // ImageMove under the pointer and restores the saved ImageTemp when the pointer leaves; while
 // pressed the button shows its own ImageDown, or its normal face moved by the offsets.
 
-#include "platform/widgets/fcButtons.h"
+#include "platform/widgets/fcImageBtn.h"
 
 namespace menu {
 

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/ControlProps.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/graphics/TransparentColor.h"
 
 namespace menu {
 
@@ -12,7 +13,7 @@ constexpr std::string_view kButtonLayoutNames[] = {"blGlyphLeft", "blGlyphRight"
                                                    "blGlyphBottom"};
 }  // namespace
 
-const EnumType kSpeedButtonLayoutType("TButtonLayout", kButtonLayoutNames);
+const EnumType kButtonLayoutType("TButtonLayout", kButtonLayoutNames);
 
 void TGlyphBitmap::DefineExtraProperties(TFiler& filer) {
   filer.DefineBinaryProperty(
@@ -37,7 +38,7 @@ const ClassInfo& TSpeedButton::StaticClassInfo() {
     b.Bool("Flat", &S::Flat, &S::SetFlat).Default(0);
     props::Font(b);
     b.Object("Glyph", &S::Glyph, &S::SetGlyph);
-    b.Enum("Layout", kSpeedButtonLayoutType, &S::Layout, &S::SetLayout).Default(blGlyphLeft);
+    b.Enum("Layout", kButtonLayoutType, &S::Layout, &S::SetLayout).Default(blGlyphLeft);
     b.Int("Margin", &S::Margin, &S::SetMargin).Default(-1);
     b.Int("NumGlyphs", &S::NumGlyphs, &S::SetNumGlyphs).Default(1);
     props::ParentFont(b);
@@ -104,7 +105,7 @@ void TSpeedButton::SetGlyph(TBitmap* glyph) {
   Invalidate();
 }
 
-void TSpeedButton::SetLayout(TSpeedButtonLayout value) {
+void TSpeedButton::SetLayout(TButtonLayout value) {
   if (value == layout_) return;
   layout_ = value;
   Invalidate();
@@ -266,16 +267,9 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   }
   if (gw > 0) {
     // The glyph's bottom-left pixel names the colour that lets the face show through.
-    QImage image = glyph_->Image().convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = image.pixel(0, image.height() - 1) | 0xFF000000u;
-    image = image.copy(index * gw, 0, gw, gh);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        if ((line[x] | 0xFF000000u) == key) line[x] = 0;
-      }
-    }
-    canvas.Draw(gx, gy, image);
+    const QImage image = glyph_->Image();
+    canvas.Draw(gx, gy,
+                KeyOutColor(image.copy(index * gw, 0, gw, gh), DefaultTransparentColor(image)));
   }
   if (tw > 0) {
     canvas.SetBrushStyle(bsClear);

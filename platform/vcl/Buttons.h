@@ -10,11 +10,12 @@
 
 namespace menu {
 
-enum TSpeedButtonLayout : int { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-extern const EnumType kSpeedButtonLayoutType;
+// Where a button's glyph stands beside its caption (speed buttons and fc buttons).
+enum TButtonLayout : int { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+extern const EnumType kButtonLayoutType;
 
-// A button glyph: a bitmap stored as its "Data" (size, then the BMP file). The colour of its
-// bottom-left pixel is left out when drawn.
+// A button glyph: a bitmap stored as its "Data" (a 4-byte size, then the BMP file). The colour of
+// its bottom-left pixel is left out when drawn.
 class TGlyphBitmap : public TBitmap {
  public:
   void DefineExtraProperties(TFiler& filer) override;
@@ -41,8 +42,8 @@ class TSpeedButton : public TGraphicControl {
   TBitmap* Glyph() const { return glyph_.get(); }
   // Copies the given bitmap.
   void SetGlyph(TBitmap* glyph);
-  TSpeedButtonLayout Layout() const { return layout_; }
-  void SetLayout(TSpeedButtonLayout value);
+  TButtonLayout Layout() const { return layout_; }
+  void SetLayout(TButtonLayout value);
   std::int32_t Margin() const { return margin_; }
   void SetMargin(std::int32_t value);
   // How many images side by side the glyph holds (up, disabled, down, latched); 1 to 4.
@@ -74,7 +75,7 @@ class TSpeedButton : public TGraphicControl {
   bool down_ = false;
   bool flat_ = false;
   std::unique_ptr<TGlyphBitmap> glyph_;
-  TSpeedButtonLayout layout_ = blGlyphLeft;
+  TButtonLayout layout_ = blGlyphLeft;
   std::int32_t margin_ = -1;
   std::int32_t num_glyphs_ = 1;
   std::int32_t spacing_ = 4;

@@ -4,6 +4,7 @@
 
 #include "classbuilder.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/CustomLabel.h"
 #include "platform/vcl/Menus.h"
 
 namespace menu::props {
@@ -125,6 +126,29 @@ void KeyEvents(ClassBuilder<C>& b) {
   b.Event("OnKeyDown", &TWinControl::OnKeyDown);
   b.Event("OnKeyPress", &TWinControl::OnKeyPress);
   b.Event("OnKeyUp", &TWinControl::OnKeyUp);
+}
+
+// What every label publishes from Anchors to ShowHint, in stored order; labels differ in the
+// colour they start with.
+template <class C>
+void LabelCommon(ClassBuilder<C>& b, TColor color) {
+  Anchors(b);
+  b.Bool("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize).Default(1);
+  BiDiMode(b);
+  Caption(b);
+  Color(b, color);
+  Constraints(b);
+  Drag(b);
+  Enabled(b);
+  b.Ref("FocusControl", &TCustomLabel::focusControl);
+  Font(b);
+  ParentBiDiMode(b);
+  ParentColor(b, true);
+  ParentFont(b);
+  ParentShowHint(b);
+  PopupMenu(b);
+  b.Bool("ShowAccelChar", &TCustomLabel::showAccelChar).Default(1);
+  ShowHint(b);
 }
 
 }  // namespace menu::props

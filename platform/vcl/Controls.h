@@ -20,6 +20,7 @@
 #include "elementprops.h"
 #include "event.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/Cursors.h"
 #include "platform/vcl/Geometry.h"
 #include "platform/vcl/Graphics.h"
 
@@ -45,20 +46,6 @@ enum TDragKind : int { dkDrag, dkDock };
 enum TDragMode : int { dmManual, dmAutomatic };
 enum THelpType : int { htKeyword, htContext };
 enum TAlignment : int { taLeftJustify, taRightJustify, taCenter };
-enum TCursor : int {
-  crDefault = 0,
-  crArrow = -2,
-  crIBeam = -4,
-  crHourGlass = -11,
-  crHandPoint = -21
-};
-
-// Cursors a program registers under its own numbers (as resources of its own), shown
-// wherever a control names that number.
-void RegisterCursor(int id, const QCursor& cursor);
-// The shape a control's cursor number stands for: the standard ones, the registered ones, and
-// the arrow for the rest.
-QCursor CursorFor(int id);
 
 // Virtual-key numbers of the keys controls handle.
 enum TVirtualKey : std::uint16_t {
@@ -187,7 +174,7 @@ class TControl : public TComponent, public TElementProps {
   std::int32_t helpContext = 0;
   TBiDiMode biDiMode = bdLeftToRight;
   bool parentBiDiMode = true;
-  std::int32_t dragCursor = -12;  // crDrag
+  std::int32_t dragCursor = crDrag;
   TDragKind dragKind = dkDrag;
   TDragMode dragMode = dmManual;
 
@@ -244,6 +231,8 @@ class TControl : public TComponent, public TElementProps {
 
  private:
   friend class TWinControl;
+  // The control under the pointer (MouseControl), kept for all windows.
+  static TControl*& CurrentMouseControl();
   void ApplyParentColor();
   void ApplyParentFont();
 

@@ -135,12 +135,14 @@ int TForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
 int TForm::ClientHeight() const { return std::max(0, Height() - FrameHeight()); }
 
 void TForm::SetBorderStyle(TFormBorderStyle v) {
+  if (border_style_ == v) return;
   border_style_ = v;
   ApplyWindowFlags();
   SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TForm::SetBorderIcons(TBorderIcons v) {
+  if (border_icons_ == v) return;
   border_icons_ = v;
   ApplyWindowFlags();
 }

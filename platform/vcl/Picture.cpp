@@ -14,6 +14,7 @@
 #include "platform/vcl/graphics/IcoDecoder.h"
 #include "platform/vcl/graphics/JpegDecoder.h"
 #include "platform/vcl/graphics/MetafileDecoder.h"
+#include "platform/vcl/graphics/TransparentColor.h"
 
 namespace menu {
 namespace {
@@ -222,14 +223,7 @@ QImage TBitmap::Image() const {
   if (!transparent_) {
     out = pixels_.Image().convertToFormat(QImage::Format_RGB32);
   } else {
-    out = pixels_.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRgb masked = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFFu;
-    for (int y = 0; y < out.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-      for (int x = 0; x < out.width(); ++x) {
-        if ((line[x] & 0xFFFFFFu) == masked) line[x] = 0;
-      }
-    }
+    out = KeyOutColor(pixels_.Image(), key, QImage::Format_ARGB32_Premultiplied);
   }
   if (!drawing) {
     paint_ = out;

@@ -32,23 +32,7 @@ const ClassInfo& TLabel::StaticClassInfo() {
     ClassBuilder<TLabel> b("TLabel", &TGraphicControl::StaticClassInfo());
     props::Align(b);
     b.Enum("Alignment", kAlignmentType, &TLabel::alignment).Default(taLeftJustify);
-    props::Anchors(b);
-    b.Bool("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(1);
-    props::BiDiMode(b);
-    props::Caption(b);
-    props::Color(b, clBtnFace);
-    props::Constraints(b);
-    props::Drag(b);
-    props::Enabled(b);
-    b.Ref("FocusControl", &TLabel::focusControl);
-    props::Font(b);
-    props::ParentBiDiMode(b);
-    props::ParentColor(b, true);
-    props::ParentFont(b);
-    props::ParentShowHint(b);
-    props::PopupMenu(b);
-    b.Bool("ShowAccelChar", &TLabel::showAccelChar).Default(1);
-    props::ShowHint(b);
+    props::LabelCommon(b, clBtnFace);
     b.Bool("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(0);
     b.Enum("Layout", kTextLayoutType, &TLabel::layout).Default(tlTop);
     props::Visible(b);
@@ -61,69 +45,29 @@ const ClassInfo& TLabel::StaticClassInfo() {
   return info;
 }
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  control_style_ |= csSetCaption;
-  SetBounds(0, 0, 65, 17);
-}
-
-std::string TLabel::DrawnText() const {
-  return showAccelChar ? StripAccelChars(Caption()) : Caption();
-}
-
-void TLabel::SetAutoSize(bool v) {
-  auto_size_ = v;
-  AdjustBounds();
-}
-
 void TLabel::SetWordWrap(bool v) {
+  if (word_wrap_ == v) return;
   word_wrap_ = v;
   AdjustBounds();
   Invalidate();
 }
 
-void TLabel::SetTransparent(bool v) {
-  transparent_ = v;
-  Invalidate();
-}
-
-void TLabel::CaptionChanged() {
-  AdjustBounds();
-  Invalidate();
-}
-
-void TLabel::FontChanged() {
-  TGraphicControl::FontChanged();
-  AdjustBounds();
-}
-
-void TLabel::ObjectLoaded() {
-  TGraphicControl::ObjectLoaded();
-  AdjustBounds();
-}
-
 void TLabel::AdjustBounds() {
-  if (!auto_size_ || HasState(csLoading)) return;
+  if (!AutoSizing()) return;
   QFontMetrics fm(Font()->Spec().ToQFont());
   QString text = ToQString(DrawnText());
   QRect box = word_wrap_ ? fm.boundingRect(QRect(0, 0, Width(), 100000), Qt::TextWordWrap, text)
                          : fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
   int w = word_wrap_ ? Width() : std::max(box.width(), 0);
   int h = std::max(box.height(), fm.height());
-  // A right-aligned label keeps its right edge.
-  int left = alignment == taRightJustify && !word_wrap_ ? Left() + Width() - w : Left();
-  SetBounds(left, Top(), w, h);
+  TakeTextSize(w, h, alignment == taRightJustify && !word_wrap_);
 }
 
 void TLabel::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
-  if (!transparent_) {
-    canvas.SetBrushColor(Color());
-    canvas.SetBrushStyle(bsSolid);
-    canvas.FillRect(r);
-  }
+  PaintBackground(canvas);
   canvas.SetBrushStyle(bsClear);
-  FontMetricsSpec spec = Font()->Spec();
-  if (!Enabled()) spec.color = clGrayText;
+  FontMetricsSpec spec = DrawnFont();
   canvas.SetFont(spec);
   QPainter* p = canvas.Painter();
   p->save();

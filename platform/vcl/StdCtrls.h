@@ -2,6 +2,7 @@
 // Labels and memos.
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/CustomLabel.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "stringlist.h"
 
@@ -19,39 +20,23 @@ extern const EnumType kScrollStyleType;
 extern const EnumType kBevelKindType;
 extern const EnumType kBevelEdgeType;
 
-class TLabel : public TGraphicControl {
+class TLabel : public TCustomLabel {
  public:
-  explicit TLabel(TComponent* owner);
+  explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& ClassType() const override { return StaticClassInfo(); }
 
   void Paint(TCanvas& canvas) override;
-  void ObjectLoaded() override;
-  // Sizes the label to its text when AutoSize is on.
-  void AdjustBounds();
+  void AdjustBounds() override;
 
-  bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool v);
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool v);
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v);
 
   TAlignment alignment = taLeftJustify;
   TTextLayout layout = tlTop;
-  bool showAccelChar = true;
-  TComponent* focusControl = nullptr;
-
- protected:
-  void CaptionChanged() override;
-  void FontChanged() override;
 
  private:
-  // The text as drawn: "&&" becomes "&", a single "&" marks nothing here.
-  std::string DrawnText() const;
-  bool auto_size_ = true;
   bool word_wrap_ = false;
-  bool transparent_ = false;
 };
 
 class TMemo : public TWinControl {

@@ -279,23 +279,7 @@ const ClassInfo& TfcLabel::StaticClassInfo() {
   static const ClassInfo info = [] {
     ClassBuilder<TfcLabel> b("TfcLabel", &TGraphicControl::StaticClassInfo());
     props::Align(b);
-    props::Anchors(b);
-    b.Bool("AutoSize", &TfcLabel::AutoSize, &TfcLabel::SetAutoSize).Default(1);
-    props::BiDiMode(b);
-    props::Caption(b);
-    props::Color(b, clWindow);
-    props::Constraints(b);
-    props::Drag(b);
-    props::Enabled(b);
-    b.Ref("FocusControl", &TfcLabel::focusControl);
-    props::Font(b);
-    props::ParentBiDiMode(b);
-    props::ParentColor(b, true);
-    props::ParentFont(b);
-    props::ParentShowHint(b);
-    props::PopupMenu(b);
-    b.Bool("ShowAccelChar", &TfcLabel::showAccelChar).Default(1);
-    props::ShowHint(b);
+    props::LabelCommon(b, clWindow);
     b.Object("TextOptions", &TfcLabel::TextOptions, &TfcLabel::SetTextOptions);
     b.Bool("Transparent", &TfcLabel::Transparent, &TfcLabel::SetTransparent).Default(0);
     props::Visible(b);
@@ -308,39 +292,13 @@ const ClassInfo& TfcLabel::StaticClassInfo() {
 }
 
 TfcLabel::TfcLabel(TComponent* owner)
-    : TGraphicControl(owner), text_options_(std::make_unique<TfcTextOptions>()) {
-  control_style_ |= csSetCaption;
+    : TCustomLabel(owner), text_options_(std::make_unique<TfcTextOptions>()) {
   text_options_->OnChange = [this] { OptionsChanged(); };
-  SetBounds(0, 0, 65, 17);
-}
-
-std::string TfcLabel::DrawnText() const {
-  return showAccelChar ? StripAccelChars(Caption()) : Caption();
-}
-
-void TfcLabel::SetAutoSize(bool v) {
-  auto_size_ = v;
-  AdjustBounds();
-}
-
-void TfcLabel::SetTransparent(bool v) {
-  transparent_ = v;
-  Invalidate();
 }
 
 void TfcLabel::OptionsChanged() {
   AdjustBounds();
   Invalidate();
-}
-
-void TfcLabel::CaptionChanged() {
-  AdjustBounds();
-  Invalidate();
-}
-
-void TfcLabel::FontChanged() {
-  TGraphicControl::FontChanged();
-  AdjustBounds();
 }
 
 void TfcLabel::Resize() {
@@ -349,34 +307,20 @@ void TfcLabel::Resize() {
   if (text_options_->WordWrap()) AdjustBounds();
 }
 
-void TfcLabel::ObjectLoaded() {
-  TGraphicControl::ObjectLoaded();
-  AdjustBounds();
-}
-
 void TfcLabel::AdjustBounds() {
-  if (!auto_size_ || adjusting_ || HasState(csLoading)) return;
+  if (!AutoSizing() || adjusting_) return;
   adjusting_ = true;
   const TfcTextOptions& o = *text_options_;
   int wrap = o.WordWrap() ? std::max(Width() - fcEffectGrowth(o).width, 1) : 0;
   fcTextExtent e = fcMeasureText(DrawnText(), Font()->Spec(), o, wrap);
   int w = o.WordWrap() ? Width() : e.width;
-  // A right-aligned label keeps its right edge.
-  int left = o.Alignment() == taRightJustify && !o.WordWrap() ? Left() + Width() - w : Left();
-  SetBounds(left, Top(), w, e.height);
+  TakeTextSize(w, e.height, o.Alignment() == taRightJustify && !o.WordWrap());
   adjusting_ = false;
 }
 
 void TfcLabel::Paint(TCanvas& canvas) {
-  TRect r = ClientRect();
-  if (!transparent_) {
-    canvas.SetBrushColor(Color());
-    canvas.SetBrushStyle(bsSolid);
-    canvas.FillRect(r);
-  }
-  FontMetricsSpec spec = Font()->Spec();
-  if (!Enabled()) spec.color = clGrayText;
-  DrawfcText(canvas, r, DrawnText(), spec, *text_options_);
+  PaintBackground(canvas);
+  DrawfcText(canvas, ClientRect(), DrawnText(), DrawnFont(), *text_options_);
 }
 
 }  // namespace menu

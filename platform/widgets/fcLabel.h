@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/CustomLabel.h"
 
 namespace menu {
 
@@ -150,38 +151,24 @@ fcTextExtent fcMeasureText(std::string_view text, const FontMetricsSpec& font,
 void DrawfcText(TCanvas& canvas, const TRect& r, std::string_view text, const FontMetricsSpec& font,
                 const TfcTextOptions& options);
 
-class TfcLabel : public TGraphicControl {
+class TfcLabel : public TCustomLabel {
  public:
   explicit TfcLabel(TComponent* owner);
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& ClassType() const override { return StaticClassInfo(); }
 
   void Paint(TCanvas& canvas) override;
-  void ObjectLoaded() override;
   // Takes the measured size of the text when AutoSize is on.
-  void AdjustBounds();
+  void AdjustBounds() override;
 
-  bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool v);
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v);
   TfcTextOptions* TextOptions() const { return text_options_.get(); }
   void SetTextOptions(TfcTextOptions* v) { text_options_->Assign(v); }
-  // The text as drawn: with ShowAccelChar, "&&" becomes "&" and a single "&" is dropped.
-  std::string DrawnText() const;
-
-  bool showAccelChar = true;
-  TComponent* focusControl = nullptr;
 
  protected:
-  void CaptionChanged() override;
-  void FontChanged() override;
   void Resize() override;
 
  private:
   void OptionsChanged();
-  bool auto_size_ = true;
-  bool transparent_ = false;
   bool adjusting_ = false;
   std::unique_ptr<TfcTextOptions> text_options_;
 };

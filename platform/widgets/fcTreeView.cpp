@@ -43,6 +43,7 @@ class PressForwarder : public QObject {
 // ---- TTreeNode
 
 void TTreeNode::SetText(std::string text) {
+  if (text_ == text) return;
   text_ = std::move(text);
   if (item_ != nullptr) item_->setText(0, ToQString(text_));
 }

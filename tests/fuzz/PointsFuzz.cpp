@@ -12,7 +12,7 @@
 
 #include "FuzzApplication.h"
 #include "platform/vcl/Application.h"
-#include "platform/widgets/fcButtons.h"
+#include "platform/widgets/fcShapeBtn.h"
 
 using namespace menu;
 

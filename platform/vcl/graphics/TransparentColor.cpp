@@ -7,8 +7,8 @@ TColor DefaultTransparentColor(const QImage& picture) {
   return FromQColor(QColor(picture.pixel(0, picture.height() - 1)));
 }
 
-QImage KeyOutColor(const QImage& picture, TColor key) {
-  QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+QImage KeyOutColor(const QImage& picture, TColor key, QImage::Format format) {
+  QImage out = picture.convertToFormat(format);
   if (out.isNull()) return out;
   if (key == clNone) key = DefaultTransparentColor(out);
   const QRgb rgb = ToQColor(key).rgb() & 0x00FFFFFFu;

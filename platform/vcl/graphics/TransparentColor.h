@@ -13,8 +13,10 @@ namespace menu {
 TColor DefaultTransparentColor(const QImage& picture);
 
 // A 32-bit copy in which every pixel of colour `key` (clNone: the default colour above) is
-// fully transparent; pixels that were transparent stay so.
-QImage KeyOutColor(const QImage& picture, TColor key);
+// fully transparent; pixels that were transparent stay so. `format` is ARGB32 or its
+// premultiplied form.
+QImage KeyOutColor(const QImage& picture, TColor key,
+                   QImage::Format format = QImage::Format_ARGB32);
 
 // Whether the pixel at (x, y) is drawn: inside the picture, not transparent.
 bool IsOpaqueAt(const QImage& keyedPicture, int x, int y);

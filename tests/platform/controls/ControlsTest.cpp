@@ -405,3 +405,55 @@ TEST(Streaming, DesignSizeIsStoredOnlyForAnchoredChildren) {
 
 }  // namespace
 }  // namespace menu
+
+#include "platform/vcl/Cursors.h"
+
+namespace menu {
+namespace {
+
+TEST(Cursors, EveryStandardNumberHasItsShapeAndOthersAreRegisteredOrTheArrow) {
+  const std::pair<int, Qt::CursorShape> cases[] = {
+      {crDefault, Qt::ArrowCursor},
+      {crArrow, Qt::ArrowCursor},
+      {crNone, Qt::BlankCursor},
+      {crCross, Qt::CrossCursor},
+      {crIBeam, Qt::IBeamCursor},
+      {crSizeNESW, Qt::SizeBDiagCursor},
+      {crSizeNS, Qt::SizeVerCursor},
+      {crSizeNWSE, Qt::SizeFDiagCursor},
+      {crSizeWE, Qt::SizeHorCursor},
+      {crUpArrow, Qt::UpArrowCursor},
+      {crHourGlass, Qt::WaitCursor},
+      {crDrag, Qt::DragMoveCursor},
+      {crNoDrop, Qt::ForbiddenCursor},
+      {crHSplit, Qt::SplitHCursor},
+      {crVSplit, Qt::SplitVCursor},
+      {crMultiDrag, Qt::DragMoveCursor},
+      {crSQLWait, Qt::WaitCursor},
+      {crNo, Qt::ForbiddenCursor},
+      {crAppStart, Qt::BusyCursor},
+      {crHelp, Qt::WhatsThisCursor},
+      {crHandPoint, Qt::PointingHandCursor},
+      {crSizeAll, Qt::SizeAllCursor},
+      {-5, Qt::ArrowCursor},
+      {-23, Qt::ArrowCursor},
+      {31999, Qt::ArrowCursor},
+  };
+  for (auto [id, shape] : cases) EXPECT_EQ(CursorFor(id).shape(), shape) << id;
+  RegisterCursor(31998, QCursor(Qt::OpenHandCursor));
+  EXPECT_EQ(CursorFor(31998).shape(), Qt::OpenHandCursor);
+
+  // A windowless child shows its cursor through its parent's window while under the pointer.
+  TPanel panel(nullptr);
+  panel.SetBounds(0, 0, 100, 100);
+  TLabel label(nullptr);
+  label.SetParent(&panel);
+  label.SetCursor(crHelp);
+  panel.HandleNeeded();
+  TControl::SetMouseControl(&label);
+  EXPECT_EQ(panel.Widget()->cursor().shape(), Qt::WhatsThisCursor);
+  TControl::SetMouseControl(nullptr);
+}
+
+}  // namespace
+}  // namespace menu

@@ -1,0 +1,302 @@
+#include "platform/vcl/Controls.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "classbuilder.h"
+#include "platform/vcl/ControlWidget.h"
+#include "valuereader.h"
+#include "writer.h"
+
+namespace menu {
+
+const ClassInfo& TWinControl::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo()).Abstract().Build();
+  return info;
+}
+
+const ClassInfo& TCustomControl::StaticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TCustomControl>("TCustomControl", &TWinControl::StaticClassInfo())
+          .Abstract()
+          .Build();
+  return info;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
+  control_style_ |= csAcceptsControls;
+  SetColor(clBtnFace);
+  SetParentColor(false);
+}
+
+TWinControl::~TWinControl() {
+  // Leave the parent while still a windowed control, so it drops us from the right list.
+  if (Parent() != nullptr) Parent()->RemoveControl(this);
+  // Children leave first, so their widgets never die with ours.
+  while (!windowed_.empty()) windowed_.back()->SetParent(nullptr);
+  while (!graphic_.empty()) graphic_.back()->SetParent(nullptr);
+  if (CurrentMouseControl() == this) CurrentMouseControl() = nullptr;
+  delete widget_.data();
+}
+
+int TWinControl::ControlCount() const {
+  return static_cast<int>(graphic_.size() + windowed_.size());
+}
+
+TControl* TWinControl::Controls(int index) const {
+  auto i = static_cast<std::size_t>(index);
+  if (i < graphic_.size()) return graphic_[i];
+  return windowed_.at(i - graphic_.size());
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  control->parent_ = this;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    windowed_.push_back(win);
+    if (widget_ != nullptr) {
+      if (win->widget_ != nullptr) {
+        win->widget_->setParent(widget_);
+        win->UpdateWidgetGeometry();
+        win->widget_->setVisible(win->Visible());
+      } else {
+        win->HandleNeeded();
+      }
+    }
+  } else {
+    graphic_.push_back(control);
+    control->Invalidate();
+  }
+  control->ApplyParentColor();
+  control->ApplyParentFont();
+  if (control->Align() != alNone) AlignControls();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (capture_ == control) capture_ = nullptr;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    EraseLast(windowed_, win);
+    // The widget goes with the parent link: Qt must never delete it with ours.
+    win->DestroyHandle();
+  } else {
+    control->Invalidate();
+    EraseLast(graphic_, control);
+  }
+  control->parent_ = nullptr;
+  if (control->Align() != alNone) AlignControls();
+}
+
+void TWinControl::MoveInZOrder(TControl* control, int position) {
+  auto place = [position](auto& list, auto* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    auto at =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(position, 0)), 0, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+  };
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    place(windowed_, win);
+    for (TWinControl* w : windowed_) {
+      if (w->widget_ != nullptr) w->widget_->raise();
+    }
+  } else {
+    place(graphic_, control);
+    control->Invalidate();
+  }
+}
+
+TRect TWinControl::ChildRect(const TControl& child) const {
+  const TPoint o = ClientOffset();
+  return Bounds(child.left_ + o.X, child.top_ + o.Y, child.width_, child.height_);
+}
+
+TRect TWinControl::ClientArea() const {
+  const TPoint o = ClientOffset();
+  return Bounds(o.X, o.Y, ClientWidth(), ClientHeight());
+}
+
+void TWinControl::PlaceChildWidgets() {
+  for (TWinControl* c : windowed_) c->UpdateWidgetGeometry();
+}
+
+QWidget* TWinControl::Handle() {
+  if (widget_ == nullptr) {
+    QWidget* parent_widget = Parent() != nullptr ? Parent()->Handle() : nullptr;
+    widget_ = CreateWidget(parent_widget);
+    UpdateWidgetGeometry();
+    widget_->setEnabled(Enabled());
+    CursorChanged();
+    WidgetCreated();
+    for (TWinControl* child : windowed_) child->HandleNeeded();
+    if (Parent() != nullptr) widget_->setVisible(Visible());
+  }
+  return widget_;
+}
+
+void TWinControl::DestroyHandle() {
+  if (widget_ == nullptr) return;
+  for (TWinControl* child : windowed_) child->DestroyHandle();
+  delete widget_.data();
+  widget_ = nullptr;
+}
+
+QWidget* TWinControl::CreateWidget(QWidget* parent) { return new ControlWidget(this, parent); }
+
+void TWinControl::UpdateWidgetGeometry() {
+  if (widget_ == nullptr) return;
+  if (Parent() != nullptr) {
+    const TPoint o = Parent()->ClientOffset();
+    widget_->setGeometry(left_ + o.X, top_ + o.Y, std::max(width_, 0), std::max(height_, 0));
+  } else {
+    widget_->resize(std::max(ClientWidth(), 0), std::max(ClientHeight(), 0));
+  }
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  bool resized = width != width_ || height != height_;
+  TControl::SetBounds(left, top, width, height);
+  UpdateWidgetGeometry();
+  if (resized) AlignControls();
+}
+
+void TWinControl::VisibleChanged() {
+  if (widget_ != nullptr && Parent() != nullptr) widget_->setVisible(Visible());
+}
+
+void TWinControl::EnabledChanged() {
+  if (widget_ != nullptr) widget_->setEnabled(Enabled());
+}
+
+void TWinControl::CursorChanged() {
+  if (widget_ == nullptr) return;
+  if (Cursor() == crDefault) {
+    widget_->unsetCursor();
+  } else {
+    widget_->setCursor(CursorFor(Cursor()));
+  }
+}
+
+void TWinControl::Notification(TComponent* component, TOperation operation) {
+  TControl::Notification(component, operation);
+}
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  if (widget_ != nullptr) widget_->update(r.ToQRect());
+}
+
+void TWinControl::PaintWindow(TCanvas& canvas) {
+  canvas.SetBrushColor(Color());
+  canvas.SetBrushStyle(bsSolid);
+  canvas.FillRect(ClientRect());
+  Paint(canvas);
+}
+
+void TWinControl::PaintControls(TCanvas& canvas, const TRect& area) {
+  PaintWindow(canvas);
+  QPainter* painter = canvas.Painter();
+  // Children paint only inside the client area: never over a frame.
+  const QRect client = ClientArea().ToQRect();
+  for (TControl* c : graphic_) {
+    TRect r = ChildRect(*c);
+    if (!c->Visible() || r.IsEmpty() || !r.ToQRect().intersects(area.ToQRect())) continue;
+    const QRect shown = r.ToQRect().intersected(client);
+    if (shown.isEmpty()) continue;
+    painter->save();
+    TCanvas child;
+    child.Attach(painter);
+    TPoint origin{canvas.Origin().X + r.Left, canvas.Origin().Y + r.Top};
+    child.SetOrigin(origin);
+    child.SetClipRegion(
+        TRegion::Rect(Bounds(canvas.Origin().X + shown.x(), canvas.Origin().Y + shown.y(),
+                             shown.width(), shown.height())));
+    c->Paint(child);
+    child.Detach();
+    painter->restore();
+  }
+}
+
+void TWinControl::DefineExtraProperties(TFiler& filer) {
+  TControl::DefineExtraProperties(filer);
+  bool anchored = false;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    anchored |= c->Align() == alNone && c->Anchors() != kDefaultAnchors;
+  }
+  filer.DefineProperty(
+      "DesignSize",
+      [this](TValueReader& r) {
+        r.ReadListBegin();
+        designSize.X = r.ReadInteger();
+        designSize.Y = r.ReadInteger();
+        r.ReadListEnd();
+      },
+      [this](TWriter& w) {
+        w.WriteListBegin();
+        w.WriteInteger(ClientWidth());
+        w.WriteInteger(ClientHeight());
+        w.WriteListEnd();
+      },
+      anchored);
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Owner() == root) proc(c);
+  }
+}
+
+void TWinControl::SetChildOrder(TComponent* child, int order) {
+  if (auto* c = dynamic_cast<TControl*>(child); c != nullptr && c->Parent() == this) {
+    MoveInZOrder(c, order);
+  }
+}
+
+void TWinControl::AlignControls() {
+  if (aligning_) return;
+  aligning_ = true;
+  TRect rest = ClientRect();
+  auto all = [this] {
+    std::vector<TControl*> list(graphic_.begin(), graphic_.end());
+    list.insert(list.end(), windowed_.begin(), windowed_.end());
+    return list;
+  }();
+  for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+    for (TControl* c : all) {
+      if (c->Align() != kind || !c->Visible()) continue;
+      switch (kind) {
+        case alTop:
+          c->SetBounds(rest.Left, rest.Top, rest.Width(), c->Height());
+          rest.Top += c->Height();
+          break;
+        case alBottom:
+          c->SetBounds(rest.Left, rest.Bottom - c->Height(), rest.Width(), c->Height());
+          rest.Bottom -= c->Height();
+          break;
+        case alLeft:
+          c->SetBounds(rest.Left, rest.Top, c->Width(), rest.Height());
+          rest.Left += c->Width();
+          break;
+        case alRight:
+          c->SetBounds(rest.Right - c->Width(), rest.Top, c->Width(), rest.Height());
+          rest.Right -= c->Width();
+          break;
+        default:
+          c->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
+      }
+    }
+  }
+  aligning_ = false;
+}
+
+bool TWinControl::Focused() const { return widget_ != nullptr && widget_->hasFocus(); }
+
+void TWinControl::SetFocus() {
+  QWidget* w = Handle();
+  w->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::KeyDown(std::uint16_t&, TShiftState) {}
+}  // namespace menu
