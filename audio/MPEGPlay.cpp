@@ -5,7 +5,7 @@
 #include <atomic>
 #include <utility>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Timer.h"
 

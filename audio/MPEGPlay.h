@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "component.h"
-#include "event.h"
-#include "exceptions.h"
+#include "core/component.h"
+#include "core/event.h"
+#include "core/exceptions.h"
 #include "mpegdll.h"
 
 namespace menu {

@@ -16,10 +16,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "component.h"
-#include "event.h"
-#include "identmaps.h"
-#include "typeinfo.h"
+#include "core/component.h"
+#include "core/event.h"
+#include "core/identmaps.h"
+#include "core/typeinfo.h"
 
 namespace menu {
 

@@ -1,10 +1,10 @@
-#include "classregistry.h"
+#include "core/classregistry.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "codepage.h"
-#include "exceptions.h"
+#include "core/codepage.h"
+#include "core/exceptions.h"
 
 namespace menu {
 namespace {

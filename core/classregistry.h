@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "typeinfo.h"
+#include "core/typeinfo.h"
 
 namespace menu {
 

@@ -1,9 +1,9 @@
-#include "collection.h"
+#include "core/collection.h"
 
 #include <algorithm>
 
-#include "classbuilder.h"
-#include "exceptions.h"
+#include "core/classbuilder.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

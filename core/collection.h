@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "persistent.h"
+#include "core/persistent.h"
 
 namespace menu {
 

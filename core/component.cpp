@@ -1,12 +1,12 @@
-#include "component.h"
+#include "core/component.h"
 
 #include <algorithm>
 
-#include "classbuilder.h"
-#include "codepage.h"
-#include "exceptions.h"
-#include "valuereader.h"
-#include "writer.h"
+#include "core/classbuilder.h"
+#include "core/codepage.h"
+#include "core/exceptions.h"
+#include "core/valuereader.h"
+#include "core/writer.h"
 
 namespace menu {
 

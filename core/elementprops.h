@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "classbuilder.h"
-#include "colors.h"
-#include "stringlist.h"
+#include "core/classbuilder.h"
+#include "core/colors.h"
+#include "core/stringlist.h"
 
 namespace menu {
 

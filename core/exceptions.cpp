@@ -1,4 +1,4 @@
-#include "exceptions.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

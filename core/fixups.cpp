@@ -1,9 +1,9 @@
-#include "fixups.h"
+#include "core/fixups.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 namespace menu {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "typeinfo.h"
+#include "core/component.h"
+#include "core/typeinfo.h"
 
 namespace menu {
 

@@ -1,8 +1,8 @@
-#include "identmaps.h"
+#include "core/identmaps.h"
 
 #include <array>
 
-#include "colors.h"
+#include "core/colors.h"
 
 namespace menu {
 namespace {

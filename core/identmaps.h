@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "typeinfo.h"
+#include "core/typeinfo.h"
 
 namespace menu {
 

@@ -1,7 +1,7 @@
-#include "persistent.h"
+#include "core/persistent.h"
 
-#include "classbuilder.h"
-#include "exceptions.h"
+#include "core/classbuilder.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

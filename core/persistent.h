@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "typeinfo.h"
+#include "core/typeinfo.h"
 
 namespace menu {
 

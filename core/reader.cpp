@@ -1,11 +1,11 @@
-#include "reader.h"
+#include "core/reader.h"
 
 #include <algorithm>
 
-#include "classregistry.h"
-#include "codepage.h"
-#include "collection.h"
-#include "exceptions.h"
+#include "core/classregistry.h"
+#include "core/codepage.h"
+#include "core/collection.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "component.h"
-#include "fixups.h"
-#include "persistent.h"
-#include "stream.h"
-#include "valuereader.h"
+#include "core/component.h"
+#include "core/fixups.h"
+#include "core/persistent.h"
+#include "core/stream.h"
+#include "core/valuereader.h"
 
 namespace menu {
 

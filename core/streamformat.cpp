@@ -1,4 +1,4 @@
-#include "streamformat.h"
+#include "core/streamformat.h"
 
 #include <cmath>
 #include <limits>

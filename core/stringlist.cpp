@@ -1,10 +1,10 @@
-#include "stringlist.h"
+#include "core/stringlist.h"
 
-#include "classbuilder.h"
-#include "codepage.h"
-#include "exceptions.h"
-#include "valuereader.h"
-#include "writer.h"
+#include "core/classbuilder.h"
+#include "core/codepage.h"
+#include "core/exceptions.h"
+#include "core/valuereader.h"
+#include "core/writer.h"
 
 namespace menu {
 

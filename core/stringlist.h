@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "persistent.h"
+#include "core/persistent.h"
 
 namespace menu {
 

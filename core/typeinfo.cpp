@@ -1,9 +1,9 @@
-#include "typeinfo.h"
+#include "core/typeinfo.h"
 
 #include <array>
 
-#include "codepage.h"
-#include "component.h"
+#include "core/codepage.h"
+#include "core/component.h"
 
 namespace menu {
 

@@ -1,11 +1,11 @@
-#include "valuereader.h"
+#include "core/valuereader.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "codepage.h"
-#include "exceptions.h"
+#include "core/codepage.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "stream.h"
-#include "streamformat.h"
+#include "core/stream.h"
+#include "core/streamformat.h"
 
 namespace menu {
 

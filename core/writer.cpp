@@ -1,13 +1,13 @@
-#include "writer.h"
+#include "core/writer.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "codepage.h"
-#include "collection.h"
-#include "exceptions.h"
+#include "core/codepage.h"
+#include "core/collection.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

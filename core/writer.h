@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "component.h"
-#include "persistent.h"
-#include "stream.h"
-#include "streamformat.h"
+#include "core/component.h"
+#include "core/persistent.h"
+#include "core/stream.h"
+#include "core/streamformat.h"
 
 namespace menu {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
+#include "core/stream.h"
 #include "elements/vdTextMultiline.h"
 #include "platform/vcl/graphics/JpegDecoder.h"
-#include "stream.h"
 
 namespace menu {
 

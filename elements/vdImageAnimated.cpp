@@ -1,6 +1,6 @@
 #include "elements/vdImageAnimated.h"
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
+#include "core/valuereader.h"
 #include "elements/vdTextMultiline.h"
-#include "valuereader.h"
 
 namespace menu {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/exceptions.h"
+#include "core/stringlist.h"
 #include "elements/MegaImage.h"
-#include "exceptions.h"
 #include "platform/vcl/Image.h"
 #include "platform/vcl/ScrollBox.h"
-#include "stringlist.h"
 
 namespace menu {
 

@@ -1,6 +1,6 @@
 #include "elements/vdPlayerMusic.h"
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Buttons.h"

@@ -2,7 +2,7 @@
 // A scrolling multi-line text box on the memo. The player makes it with CreateOnMainForm,
 // sets it read-only before its record is read, and keeps it (hidden) when its page goes.
 
-#include "exceptions.h"
+#include "core/exceptions.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace menu {

@@ -1,6 +1,6 @@
 #include "elements/vdTextSimple.h"
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

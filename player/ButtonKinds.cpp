@@ -1,7 +1,7 @@
 // How the page loader makes drawn and picture buttons, and their pointer feedback.
 #include <ostream>
 
-#include "classregistry.h"
+#include "core/classregistry.h"
 #include "elements/vdButtonClassic.h"
 #include "elements/vdButtonImage.h"
 #include "player/Headless.h"

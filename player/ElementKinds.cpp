@@ -1,6 +1,6 @@
 // The table of element kinds: the element classes that page files may name and what the
 // player knows of each (ElementKind in Main.h). Each group of kinds registers from its unit.
-#include "classregistry.h"
+#include "core/classregistry.h"
 #include "elements/vdTextHTML.h"
 #include "elements/vdTextHot.h"
 #include "elements/vdTextMultiline.h"

@@ -1,7 +1,7 @@
 // How the page loader makes the picture gallery.
 #include <ostream>
 
-#include "classregistry.h"
+#include "core/classregistry.h"
 #include "elements/MegaImage.h"
 #include "elements/vdImageGalery.h"
 #include "platform/vcl/Application.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "codepage.h"
+#include "core/codepage.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
 

@@ -2,7 +2,7 @@
 // feedback.
 #include <ostream>
 
-#include "classregistry.h"
+#include "core/classregistry.h"
 #include "elements/vdImageAnimated.h"
 #include "elements/vdImageHot.h"
 #include "elements/vdImageSimple.h"

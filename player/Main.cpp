@@ -7,12 +7,12 @@
 #include "player/HtmlSlots.h"
 #include "player/Keywords.h"
 
-#include "classbuilder.h"
-#include "classregistry.h"
-#include "exceptions.h"
+#include "core/classbuilder.h"
+#include "core/classregistry.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
-#include "reader.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // and a PictToPath that names a folder of the project fills the picture tree.
 #include <ostream>
 
-#include "classregistry.h"
+#include "core/classregistry.h"
 #include "elements/vdPlayerPhoto.h"
 #include "platform/system/Paths.h"
 #include "player/Headless.h"

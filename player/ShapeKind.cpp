@@ -1,7 +1,7 @@
 // How the page loader makes shapes: decorative, on the scene, with no pointer feedback.
 #include <ostream>
 
-#include "classregistry.h"
+#include "core/classregistry.h"
 #include "graphics/MegaShape.h"
 #include "graphics/vdShape.h"
 #include "player/Headless.h"

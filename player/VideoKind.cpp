@@ -2,7 +2,8 @@
 #include <memory>
 #include <ostream>
 
-#include "classregistry.h"
+#include "core/classregistry.h"
+#include "core/reader.h"
 #include "elements/vdPlayerMusic.h"
 #include "elements/vdPlayerVideo.h"
 #include "platform/media/MediaPlayer.h"
@@ -13,7 +14,6 @@
 #include "platform/vcl/Shape.h"
 #include "player/Headless.h"
 #include "player/Main.h"
-#include "reader.h"
 
 namespace menu {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "TestClasses.h"
-#include "reader.h"
-#include "writer.h"
+#include "core/reader.h"
+#include "core/writer.h"
 
 namespace menu::test {
 namespace {

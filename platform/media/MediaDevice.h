@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exceptions.h"
+#include "core/exceptions.h"
 #include "platform/vcl/Geometry.h"
 
 namespace menu {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/ControlProps.h"
 #include "platform/vcl/ExtCtrls.h"

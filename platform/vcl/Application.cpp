@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include "platform/vcl/Font.h"
 #include "platform/vcl/Forms.h"

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <cstdint>
 
-#include "colors.h"
+#include "core/colors.h"
 
 namespace menu {
 

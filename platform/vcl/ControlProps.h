@@ -2,7 +2,7 @@
 // Groups of published properties that many control classes declare alike, with the defaults
 // and stored tests of their counterparts. Each adds to a class table being built.
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/CustomLabel.h"
 #include "platform/vcl/Menus.h"

@@ -5,12 +5,12 @@
 #include <limits>
 #include <unordered_set>
 
-#include "classbuilder.h"
-#include "exceptions.h"
+#include "core/classbuilder.h"
+#include "core/exceptions.h"
+#include "core/valuereader.h"
+#include "core/writer.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
-#include "valuereader.h"
-#include "writer.h"
 
 namespace menu {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "elementprops.h"
-#include "event.h"
+#include "core/component.h"
+#include "core/elementprops.h"
+#include "core/event.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Cursors.h"
 #include "platform/vcl/Geometry.h"

@@ -1,6 +1,6 @@
 #include "platform/vcl/Graphics.h"
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

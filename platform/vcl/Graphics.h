@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "persistent.h"
+#include "core/persistent.h"
 #include "platform/vcl/Font.h"
 
 namespace menu {

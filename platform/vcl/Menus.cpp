@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Font.h"
 

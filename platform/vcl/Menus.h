@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "event.h"
+#include "core/component.h"
+#include "core/event.h"
 
 namespace menu {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "classbuilder.h"
-#include "codepage.h"
-#include "exceptions.h"
+#include "core/classbuilder.h"
+#include "core/codepage.h"
+#include "core/exceptions.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/graphics/BmpDecoder.h"
 #include "platform/vcl/graphics/ByteReader.h"

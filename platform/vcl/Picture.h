@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "persistent.h"
+#include "core/persistent.h"
+#include "core/stream.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/graphics/Bitmap24.h"
 #include "platform/vcl/graphics/GifDecoder.h"
 #include "platform/vcl/graphics/GraphicDecoder.h"
-#include "stream.h"
 
 namespace menu {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "persistent.h"
+#include "core/persistent.h"
 #include "platform/vcl/Controls.h"
 
 namespace menu {

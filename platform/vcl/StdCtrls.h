@@ -1,10 +1,10 @@
 #pragma once
 // Labels and memos.
 
+#include "core/stringlist.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/CustomLabel.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "stringlist.h"
 
 class QPlainTextEdit;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "component.h"
-#include "event.h"
+#include "core/component.h"
+#include "core/event.h"
 
 class QTimer;
 

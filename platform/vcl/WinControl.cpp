@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
+#include "core/valuereader.h"
+#include "core/writer.h"
 #include "platform/vcl/ControlWidget.h"
-#include "valuereader.h"
-#include "writer.h"
 
 namespace menu {
 

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "codepage.h"
+#include "core/codepage.h"
+#include "core/stream.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlProps.h"
 #include "platform/vcl/Picture.h"
 #include "platform/widgets/HtmlNesting.h"
-#include "stream.h"
 
 namespace menu {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exceptions.h"
+#include "core/exceptions.h"
 #include "platform/vcl/Controls.h"
 
 class QTextBrowser;

@@ -1,6 +1,6 @@
 #include "platform/widgets/fcButtonSettings.h"
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "classbuilder.h"
+#include "core/classbuilder.h"
 
 namespace menu {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "exceptions.h"
+#include "core/exceptions.h"
 
 namespace menu {
 

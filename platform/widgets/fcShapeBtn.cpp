@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/arith.h"
-#include "exceptions.h"
+#include "core/exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/graphics/TransparentColor.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/stringlist.h"
 #include "platform/widgets/fcCustomBitBtn.h"
 #include "platform/widgets/fcPointExpr.h"
-#include "stringlist.h"
 
 namespace menu {
 

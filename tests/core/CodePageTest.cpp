@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 namespace menu {
 namespace {

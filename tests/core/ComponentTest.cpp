@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestClasses.h"
-#include "classregistry.h"
-#include "exceptions.h"
+#include "core/classregistry.h"
+#include "core/exceptions.h"
 
 namespace menu::test {
 namespace {

@@ -6,10 +6,10 @@
 #include "Expect.h"
 #include "StreamHelpers.h"
 #include "TestClasses.h"
-#include "classregistry.h"
-#include "codepage.h"
-#include "colors.h"
-#include "exceptions.h"
+#include "core/classregistry.h"
+#include "core/codepage.h"
+#include "core/colors.h"
+#include "core/exceptions.h"
 
 namespace menu::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 
 namespace menu::test {
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "exceptions.h"
-#include "stream.h"
+#include "core/exceptions.h"
+#include "core/stream.h"
 
 namespace menu {
 namespace {

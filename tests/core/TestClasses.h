@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "classbuilder.h"
-#include "classregistry.h"
-#include "collection.h"
-#include "component.h"
-#include "stringlist.h"
+#include "core/classbuilder.h"
+#include "core/classregistry.h"
+#include "core/collection.h"
+#include "core/component.h"
+#include "core/stringlist.h"
 
 namespace menu::test {
 

@@ -2,9 +2,9 @@
 
 #include "StreamHelpers.h"
 #include "TestClasses.h"
-#include "classregistry.h"
-#include "colors.h"
-#include "exceptions.h"
+#include "core/classregistry.h"
+#include "core/colors.h"
+#include "core/exceptions.h"
 
 namespace menu::test {
 namespace {

@@ -9,12 +9,12 @@
 
 #include "PanelScene.h"
 #include "WidgetsEnvironment.h"
-#include "classregistry.h"
+#include "core/classregistry.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "elements/vdButtonClassic.h"
 #include "elements/vdButtonImage.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

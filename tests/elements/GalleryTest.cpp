@@ -13,14 +13,14 @@
 #include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "elements/MegaImage.h"
 #include "elements/vdImageGalery.h"
 #include "elements/vdTextMultiline.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

@@ -7,12 +7,12 @@
 #include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "elements/vdImageAnimated.h"
 #include "elements/vdImageHot.h"
 #include "elements/vdImageSimple.h"
-#include "exceptions.h"
-#include "reader.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

@@ -19,10 +19,10 @@
 #include "PictureFixtures.h"
 #include "Wait.h"
 #include "WidgetsEnvironment.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "graphics/HarmFade.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

@@ -5,14 +5,14 @@
 
 #include "PanelScene.h"
 #include "WidgetsEnvironment.h"
-#include "classregistry.h"
-#include "exceptions.h"
+#include "core/classregistry.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "reader.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

@@ -3,12 +3,12 @@
 #include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Image.h"
-#include "reader.h"
 #include "tests/platform/vcl/graphics/MetafileBuilder.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

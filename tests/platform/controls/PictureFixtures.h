@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/stream.h"
+#include "core/writer.h"
 #include "platform/vcl/graphics/BmpDecoder.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu::pictures {
 

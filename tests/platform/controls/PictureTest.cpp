@@ -5,15 +5,15 @@
 
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
-#include "classbuilder.h"
-#include "exceptions.h"
+#include "core/classbuilder.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "platform/vcl/Image.h"
 #include "platform/vcl/Picture.h"
 #include "platform/vcl/graphics/IcoDecoder.h"
 #include "platform/vcl/graphics/MetafileDecoder.h"
-#include "reader.h"
 #include "tests/platform/vcl/graphics/MetafileBuilder.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

@@ -9,11 +9,11 @@
 #include "PictureFixtures.h"
 #include "Wait.h"
 #include "WidgetsEnvironment.h"
-#include "exceptions.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "platform/vcl/Application.h"
 #include "platform/widgets/RxGIFAnimator.h"
-#include "reader.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

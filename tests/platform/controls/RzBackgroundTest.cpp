@@ -3,11 +3,11 @@
 #include "PanelScene.h"
 #include "PictureFixtures.h"
 #include "WidgetsEnvironment.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/widgets/RzBackground.h"
-#include "reader.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

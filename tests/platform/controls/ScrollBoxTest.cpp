@@ -6,10 +6,10 @@
 
 #include "PanelScene.h"
 #include "WidgetsEnvironment.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "platform/vcl/ScrollBox.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "PanelScene.h"
 #include "WidgetsEnvironment.h"
-#include "classregistry.h"
+#include "core/classregistry.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Shape.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

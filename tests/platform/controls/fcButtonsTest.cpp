@@ -10,14 +10,14 @@
 #include "PanelScene.h"
 #include "Wait.h"
 #include "WidgetsEnvironment.h"
-#include "classregistry.h"
-#include "exceptions.h"
+#include "core/classregistry.h"
+#include "core/exceptions.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "platform/vcl/Application.h"
 #include "platform/widgets/fcImageBtn.h"
 #include "platform/widgets/fcShapeBtn.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {

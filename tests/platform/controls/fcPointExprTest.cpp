@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Expect.h"
-#include "exceptions.h"
+#include "core/exceptions.h"
 
 namespace menu {
 namespace {

@@ -3,14 +3,14 @@
 #include "Expect.h"
 #include "MediaFixtures.h"
 #include "WidgetsEnvironment.h"
-#include "classregistry.h"
+#include "core/classregistry.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
 #include "platform/media/MediaModules.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SequencerDevice.h"
 #include "platform/system/Paths.h"
-#include "reader.h"
-#include "stream.h"
-#include "writer.h"
 
 namespace menu {
 namespace {
