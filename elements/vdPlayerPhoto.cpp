@@ -16,6 +16,7 @@
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlProps.h"
+#include "platform/vcl/graphics/TransparentColor.h"
 
 // Resources compiled into a static library are brought in by name.
 static void InitElementResources() {
@@ -138,8 +139,12 @@ TvdPlayerPhoto::TvdPlayerPhoto(TComponent* owner) : TPanel(owner) {
   Tree = new TfcTreeView(this);
   Tree->SetParent(TreePanel);
   Tree->SetBounds(8, 8, 216, 401);
-  Tree->SetGlyphs({Glyph("NODE")->Image(), Glyph("NODESEL")->Image(), Glyph("ITEM")->Image(),
-                   Glyph("ITEMSEL")->Image()});
+  // A masked list: each glyph's bottom-left colour is its background.
+  std::vector<QImage> glyphs;
+  for (const char* name : {"NODE", "NODESEL", "ITEM", "ITEMSEL"}) {
+    glyphs.push_back(KeyOutColor(Glyph(name)->Image(), clNone));
+  }
+  Tree->SetGlyphs(std::move(glyphs));
   Tree->OnMouseDown = TMouseEvent(
       [this](TPersistent*, TMouseButton, TShiftState, int x, int y) { TreeMouseDown(x, y); },
       "TreeMouseDown");

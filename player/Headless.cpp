@@ -192,11 +192,11 @@ bool WriteSceneShot(TMainForm& form, const std::string& path) {
     }
   }
   QWidget* scene = form.Scene->Handle();
+  // On a scaled screen the picture has the screen's pixels: the scene's size times the factor.
   QImage image = scene->grab(QRect(0, 0, form.Scene->Width(), form.Scene->Height())).toImage();
   image = image.convertToFormat(QImage::Format_RGB32);
-  if (image.size() != QSize(form.Scene->Width(), form.Scene->Height())) {
-    image = image.copy(0, 0, form.Scene->Width(), form.Scene->Height());
-  }
+  const QSize pixels = QSize(form.Scene->Width(), form.Scene->Height()) * image.devicePixelRatio();
+  if (image.size() != pixels) image = image.copy(QRect(QPoint(0, 0), pixels));
   // Light compression: a shot is for comparing pixels, and writing it is part of every
   // headless run's time.
   if (!image.save(QString::fromStdString(path), "PNG", kShotPngQuality)) return false;

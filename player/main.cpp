@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --fullscreen    kiosk mode: the page in the middle of a black screen, without a\n"
     "                  window frame; Escape leaves\n"
     "  --headless      no display or sound card needed; shell actions are only traced\n"
+    "  --scale FACTOR  show the window and its pages FACTOR times as large (0.5 to 4, such\n"
+    "                  as 1.5 or 2); by default the screen's own factor, 1 without one\n"
     "  --script FILE   after start-up, run the commands of FILE, one a line:\n"
     "                  move X Y, down X Y, up X Y, click X Y, wait MS, shot FILE.png,\n"
     "                  dump, close (X and Y are scene pixels), and waitfor PATTERN MS,\n"
@@ -51,10 +53,26 @@ struct Options {
   bool full_screen = false;
   bool dump = false;
   bool trace = false;
+  std::string scale;  // empty: the screen's own factor
   std::string script;
   std::string shot;
   std::string dir;
 };
+
+bool ValidScale(const std::string& text) {
+  char* end = nullptr;
+  const double factor = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && factor >= 0.5 && factor <= 4;
+}
+
+// A chosen factor replaces the screen's own; Qt then scales fonts, shapes and widgets, which
+// stay sharp because they are drawn at the screen's resolution.
+void ApplyScale(const std::string& factor) {
+  if (factor.empty()) return;
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(factor));
+}
 
 // 0: go on; otherwise the exit code.
 int Parse(int argc, char** argv, Options& o) {
@@ -79,6 +97,13 @@ int Parse(int argc, char** argv, Options& o) {
       o.dump = true;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--scale") {
+      if (!value(o.scale)) return 2;
+      if (!ValidScale(o.scale)) {
+        std::fprintf(stderr, "player: the scale %s is not a factor from 0.5 to 4\n",
+                     o.scale.c_str());
+        return 2;
+      }
     } else if (a == "--script") {
       if (!value(o.script)) return 2;
     } else if (a == "--shot") {
@@ -205,6 +230,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!choose && !CheckProjectFolder(dir)) return 1;
+  ApplyScale(o.scale);
   std::unique_ptr<DisplayCheck> display_check = std::make_unique<DisplayCheck>();
   QApplication app(argc, argv);
   display_check.reset();

@@ -380,14 +380,24 @@ void TCanvas::StrokeThinLines(std::span<const TPoint> points, bool closed) {
   }
   if (closed && points.size() > 1) AppendLinePixels(points.back(), points.front(), pixels);
   if (pixels.isEmpty()) return;
+  // One pixel of the canvas: on a scaled surface, as many of the surface's pixels as it covers.
   QPainter& p = *painter_;
+  const bool scaled = p.device()->devicePixelRatio() != 1;
+  auto plot = [&p, scaled](const QPolygon& at, const QColor& colour) {
+    if (!scaled) {
+      QPen pen(colour, 1);
+      pen.setCosmetic(true);
+      p.setPen(pen);
+      p.drawPoints(at);
+      return;
+    }
+    for (const QPoint& pixel : at) p.fillRect(QRect(pixel, QSize(1, 1)), colour);
+  };
   p.setBrush(Qt::NoBrush);
-  QPen pen(ToQColor(pen_.color), 1);
-  pen.setCosmetic(true);
+  const QColor colour = ToQColor(pen_.color);
   QList<qreal> dashes = DashPattern(pen_.style);
   if (dashes.isEmpty()) {
-    p.setPen(pen);
-    p.drawPoints(pixels);
+    plot(pixels, colour);
     return;
   }
   QPolygon on, off;
@@ -406,14 +416,8 @@ void TCanvas::StrokeThinLines(std::span<const TPoint> points, bool closed) {
     }
     (lit ? on : off).append(pixels[i]);
   }
-  if (OpaqueGaps() && !off.isEmpty()) {
-    QPen gap = pen;
-    gap.setColor(ToQColor(bkColor_));
-    p.setPen(gap);
-    p.drawPoints(off);
-  }
-  p.setPen(pen);
-  if (!on.isEmpty()) p.drawPoints(on);
+  if (OpaqueGaps() && !off.isEmpty()) plot(off, ToQColor(bkColor_));
+  if (!on.isEmpty()) plot(on, colour);
 }
 
 // A wide pen along a path through pixel centres: solid, round ends and joins.
@@ -502,8 +506,9 @@ void TCanvas::RoundedFigure(const TRect& box, int cw, int ch) {
   } else {
     path.addRoundedRect(centres, cw / 2.0, ch / 2.0);
   }
+  // One pixel wide: on a scaled surface as wide as a pixel of the canvas, not of the surface.
   QPen pen(ToQColor(pen_.color), 1);
-  pen.setCosmetic(true);
+  pen.setCosmetic(painter_->device()->devicePixelRatio() == 1);
   pen.setDashPattern(DashPattern(pen_.style));
   painter_->setBrush(Qt::NoBrush);
   if (OpaqueGaps()) {

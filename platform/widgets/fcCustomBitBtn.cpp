@@ -1,5 +1,6 @@
 #include "platform/widgets/fcCustomBitBtn.h"
 
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 
@@ -279,7 +280,21 @@ QImage TfcCustomBitBtn::FaceImage() const {
 
 void TfcCustomBitBtn::PaintWindow(TCanvas& canvas) {
   // Only the face is painted; the window mask leaves the rest to what lies beneath.
-  canvas.Draw(0, 0, FaceImage());
+  QPainter* painter = canvas.Painter();
+  if (painter == nullptr || painter->device()->devicePixelRatio() == 1) {
+    canvas.Draw(0, 0, FaceImage());
+    return;
+  }
+  // On a scaled screen the face keeps its pixels, and the caption is written at the screen's
+  // resolution, so that it stays sharp; it stays inside the face as above.
+  if (!FaceDrawable(Width(), Height())) return;
+  const bool down = DrawnDown();
+  const QImage& bare = CachedFace(down);
+  if (bare.isNull()) return;
+  canvas.Draw(0, 0, bare);
+  canvas.SetClipRegion(TRegion::FromQRegion(RegionOfAlpha(bare)));
+  DrawCaption(canvas, down);
+  canvas.ClearClipRegion();
 }
 
 void TfcCustomBitBtn::DrawCaption(TCanvas& canvas, bool down) const {

@@ -153,6 +153,40 @@ TEST_P(DesktopStage, PixelsHoverAndClickMatchTheHeadlessRun) {
   }
 }
 
+// At the factor 2 the window has twice the project's size in the screen's pixels, shows what
+// the headless player draws at that factor, and the pointer meets the page where it is shown.
+TEST_P(DesktopStage, AtTheFactorTwoTheWindowIsTwiceAsLargeAndAnswersThePointer) {
+  Project p("xscale");
+  MakeProject(p, 300, 200);
+  const int hx = 40, hy = 35;  // on the hot text, in page pixels
+  const auto shot = [&](const char* name) { return p.Dir() / name; };
+  p.Write("script.txt", "shot " + shot("rest.png").string() + "\nmove " + std::to_string(hx) + " " +
+                            std::to_string(hy) + "\nshot " + shot("hover.png").string() + "\n");
+  RunResult headless =
+      RunPlayer("--scale 2 --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+  ASSERT_EQ(headless.exit_code, 0) << headless.out;
+  const QImage rest = Load(shot("rest.png")), hover = Load(shot("hover.png"));
+  ASSERT_EQ(rest.size(), QSize(600, 400));
+
+  PlayerOnX player(*x_, {PLAYER_BIN, "--trace", "--scale", "2", p.Dir().string()});
+  const Window w = MainWindow(player, 600, 400);
+  ASSERT_NE(w, 0u);
+  Display* d = x_->Dpy();
+  const WindowGeometry g = Geometry(d, w);
+  EXPECT_EQ(g.width, 600);
+  EXPECT_EQ(g.height, 400);
+  QImage seen;
+  MovePointer(d, 2, 2);
+  EXPECT_TRUE(WaitForPixels(d, w, rest, 20000, &seen)) << Difference(seen, rest);
+  MovePointer(d, g.x + 2 * hx, g.y + 2 * hy);
+  EXPECT_TRUE(WaitForPixels(d, w, hover, 20000, &seen)) << Difference(seen, hover);
+  if (::testing::Test::HasFailure()) {
+    const auto kept = std::filesystem::temp_directory_path() / "menu_xstage_scaled_seen.png";
+    seen.save(QString::fromStdString(kept.string()));
+    ADD_FAILURE() << "last picture seen: " << kept;
+  }
+}
+
 // Kiosk mode: the window covers the screen without a frame, the page in the middle of black
 // as the headless player draws it; Escape leaves as the exit command does.
 TEST_P(DesktopStage, FullScreenShowsThePageInTheMiddleOfBlackAndEscapeLeaves) {
