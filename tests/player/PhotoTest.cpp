@@ -58,6 +58,28 @@ constexpr const char* kPlay = "260 396";
 constexpr const char* kPrevious = "316 396";
 constexpr const char* kNext = "340 396";
 
+// The tree's glyphs are drawn without their background colour (olive, their bottom-left
+// pixel): the tree's own white shows around the folder and picture marks.
+TEST(PhotoAlbum, TheTreeGlyphsLeaveOutTheirBackground) {
+  Project p("albumglyphs");
+  MakeAlbumProject(p);
+  const auto shot = p.Dir() / "tree.png";
+  RunResult r = RunPlayer("--shot " + shot.string() + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const QImage image(QString::fromStdString(shot.string()));
+  ASSERT_FALSE(image.isNull());
+  int olive = 0, dark = 0;
+  for (int y = 8; y < 120; ++y) {
+    for (int x = 8; x < 224; ++x) {
+      const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+      olive += c == 0x808000;
+      dark += qGray(c) < 64;  // the glyphs' outlines: the glyphs are drawn
+    }
+  }
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(olive, 0);
+}
+
 TEST(PhotoAlbum, TheSlideshowFadesThroughTheTreeAndStopsAtItsEnd) {
   Project p("album");
   MakeAlbumProject(p);
