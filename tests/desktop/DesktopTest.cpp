@@ -187,6 +187,19 @@ TEST_P(DesktopStage, AtTheFactorTwoTheWindowIsTwiceAsLargeAndAnswersThePointer) 
   }
 }
 
+// Without --scale the desktop's own setting counts: its DPI of 192 (twice the usual 96) gives
+// the factor 2.
+TEST_P(DesktopStage, TheDesktopsDpiSettingScalesTheWindow) {
+  Display* d = x_->Dpy();
+  SetDesktopResources(d, "Xft.dpi:\t192\n");
+  Project p("xdpi");
+  MakeProject(p, 300, 200);
+  PlayerOnX player(*x_, p.Dir().string());
+  const Window w = MainWindow(player, 600, 400);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(Geometry(d, w).width, 600);
+}
+
 // Kiosk mode: the window covers the screen without a frame, the page in the middle of black
 // as the headless player draws it; Escape leaves as the exit command does.
 TEST_P(DesktopStage, FullScreenShowsThePageInTheMiddleOfBlackAndEscapeLeaves) {

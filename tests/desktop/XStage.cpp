@@ -428,6 +428,13 @@ void PressKey(Display* d, const char* keysym_name) {
   XFlush(d);
 }
 
+void SetDesktopResources(Display* d, const std::string& resources) {
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "RESOURCE_MANAGER", False), XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(d, False);
+}
+
 void Drag(Display* d, int x0, int y0, int x1, int y1) {
   MovePointer(d, x0, y0);
   XTestFakeButtonEvent(d, 1, True, CurrentTime);

@@ -119,6 +119,10 @@ void PressKey(Display* d, const char* keysym_name);
 // Button 1 held from one place to another, in steps, as a hand drags.
 void Drag(Display* d, int x0, int y0, int x1, int y1);
 
+// Sets the desktop's X resources (the root window's RESOURCE_MANAGER), such as "Xft.dpi:\t192\n",
+// for the programs started afterwards.
+void SetDesktopResources(Display* d, const std::string& resources);
+
 // The number of pixels that differ, and a note of the first one, for failure messages.
 std::string Difference(const QImage& a, const QImage& b);
 
