@@ -2,8 +2,10 @@
 // Page switches driven in-process as a click on a hot element does them, for the page switch
 // and soak benchmarks.
 
+#include <time.h>
 #include <QApplication>
 #include <QWidget>
+
 #include <chrono>
 #include <string>
 
@@ -38,12 +40,23 @@ inline TControl* WayOut(TMainForm& form, std::size_t turn) {
   return ways.empty() ? nullptr : ways[turn % ways.size()];
 }
 
+// The processor time this thread has used, in milliseconds: unlike the wall time, hardly
+// touched by other programs that keep the machine busy.
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Presses `element`, then measures from its release to the new page's first paint, without
 // the waits the player makes on purpose (the release waits, the loader's pause) and without
-// waiting for the action timer's tick. Milliseconds.
-inline double SwitchMs(TMainForm& form, TControl& element, bool with_release_waits = true) {
+// waiting for the action timer's tick. Milliseconds; `cpu_ms`, when given, receives the
+// processor time of the same span (the waits included, in which the thread mostly sleeps).
+inline double SwitchMs(TMainForm& form, TControl& element, bool with_release_waits = true,
+                       double* cpu_ms = nullptr) {
   form.ComponentMouseDown(&element, mbLeft, {}, 1, 1);
   const double waited = Application().WaitedMs();
+  const double cpu_start = ThreadCpuMs();
   const auto start = std::chrono::steady_clock::now();
   if (with_release_waits) {
     form.ComponentMouseUp(&element, mbLeft, {}, 1, 1);
@@ -54,6 +67,7 @@ inline double SwitchMs(TMainForm& form, TControl& element, bool with_release_wai
   form.Scene->Handle()->repaint();
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (cpu_ms != nullptr) *cpu_ms = ThreadCpuMs() - cpu_start;
   return ms - (Application().WaitedMs() - waited);
 }
 

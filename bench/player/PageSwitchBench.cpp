@@ -1,7 +1,8 @@
 // Page switches: from the release of a click on a hot element to the new page's first paint,
 // without the waits the player makes on purpose (the release waits, the action timer's tick,
 // the loader's pause). On the demo project's pages, and between two pages of 300 mixed
-// elements. The figures to read are switch_ms (mean) and switch_ms_max.
+// elements. The figures to read are switch_ms (mean) and switch_ms_max; switch_cpu_ms, the
+// processor time of a switch, compares builds on a busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +18,12 @@ namespace {
 using menu::bench::SwitchMs;
 using menu::bench::WayOut;
 
-void Report(benchmark::State& state, double total, double longest, std::int64_t switches) {
-  state.counters["switch_ms"] = switches > 0 ? total / static_cast<double>(switches) : 0;
+void Report(benchmark::State& state, double total, double longest, double cpu,
+            std::int64_t switches) {
+  const double n = static_cast<double>(std::max<std::int64_t>(switches, 1));
+  state.counters["switch_ms"] = total / n;
   state.counters["switch_ms_max"] = longest;
+  state.counters["switch_cpu_ms"] = cpu / n;
 }
 
 void RunSwitches(benchmark::State& state, const std::string& dir) {
@@ -32,7 +36,7 @@ void RunSwitches(benchmark::State& state, const std::string& dir) {
   for (std::size_t i = 0; i < 4; ++i) {
     if (menu::TControl* way = WayOut(form, i)) SwitchMs(form, *way);
   }
-  double total = 0, longest = 0;
+  double total = 0, longest = 0, cpu = 0;
   std::int64_t switches = 0;
   std::size_t turn = 0;
   for (auto _ : state) {
@@ -41,13 +45,15 @@ void RunSwitches(benchmark::State& state, const std::string& dir) {
       state.SkipWithError("the page has no way out");
       break;
     }
-    const double ms = SwitchMs(form, *way);
+    double cpu_ms = 0;
+    const double ms = SwitchMs(form, *way, true, &cpu_ms);
+    cpu += cpu_ms;
     state.SetIterationTime(ms / 1000.0);
     total += ms;
     longest = std::max(longest, ms);
     ++switches;
   }
-  Report(state, total, longest, switches);
+  Report(state, total, longest, cpu, switches);
 }
 
 void BM_SwitchDemoPages(benchmark::State& state) { RunSwitches(state, DEMO_DIR); }

@@ -173,9 +173,15 @@ QPlainTextEdit* TMemo::Editor() const { return static_cast<QPlainTextEdit*>(Widg
 
 void TMemo::WidgetCreated() { SyncWidget(); }
 
+void TMemo::ObjectLoaded() {
+  TWinControl::ObjectLoaded();
+  SyncWidget();
+}
+
 void TMemo::SyncWidget() {
   QPlainTextEdit* editor = Editor();
-  if (editor == nullptr) return;
+  // While a page record is read the widget takes its settings once, at the end.
+  if (editor == nullptr || HasState(csLoading)) return;
   syncing_ = true;
   std::string text = lines_->Text();
   if (text.size() >= 2) text.resize(text.size() - 2);  // no line break after the last line

@@ -74,6 +74,7 @@ class TMemo : public TWinControl {
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
+  void ObjectLoaded() override;
   void WidgetCreated() override;
   void FontChanged() override;
   void ColorChanged() override;
