@@ -1,6 +1,7 @@
-// Writes a 16-bit PCM WAV file with a test tone: 440 Hz on the left (or only) channel,
-// 660 Hz on the right, at half of full scale, fading in and out over 10 ms.
-//   make_test_mp3_tone OUT.wav SECONDS RATE CHANNELS
+// Writes a 16-bit PCM WAV file with a test tone: 440 Hz (or HZ) on the left (or only)
+// channel, one and a half times that on the right, at half of full scale, fading in and out
+// over 10 ms.
+//   make_test_mp3_tone OUT.wav SECONDS RATE CHANNELS [HZ]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,15 +24,16 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s OUT.wav SECONDS RATE CHANNELS\n", argv[0]);
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: %s OUT.wav SECONDS RATE CHANNELS [HZ]\n", argv[0]);
     return 2;
   }
   const double seconds = std::atof(argv[2]);
   const int rate = std::atoi(argv[3]);
   const int channels = std::atoi(argv[4]);
-  if (seconds <= 0 || seconds > 3600 || rate < 8000 || rate > 48000 || channels < 1 ||
-      channels > 2) {
+  const double base_hz = argc == 6 ? std::atof(argv[5]) : 440.0;
+  if (base_hz < 20 || base_hz > 8000 || seconds <= 0 || seconds > 3600 || rate < 8000 ||
+      rate > 48000 || channels < 1 || channels > 2) {
     std::fprintf(stderr, "%s: bad arguments\n", argv[0]);
     return 2;
   }
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   for (uint32_t i = 0; i < frames; ++i) {
     const double gain = std::fmin(1.0, std::fmin(i / fade, (frames - i) / fade));
     for (int c = 0; c < channels; ++c) {
-      const double hz = c == 0 ? 440.0 : 660.0;
+      const double hz = c == 0 ? base_hz : 1.5 * base_hz;
       const double v = 0.5 * gain * std::sin(2 * std::numbers::pi * hz * i / rate);
       Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
     }

@@ -25,6 +25,9 @@ for f in bin/player bin/palettier \
   lib/menu/decoder/click/mpegdll.dll lib/menu/decoder/music/mpegdll.dll \
   lib/menu/menu_midi.so lib/menu/menu_video.so \
   share/menu-player/demo/Pages/data.pll share/menu-player/demo/Pages/start.pmp \
+  share/menu-player/demo/Pages/pictures.pmp share/menu-player/demo/Pages/buttons.pmp \
+  share/menu-player/demo/Pages/clip.avi share/menu-player/demo/Pages/click.wav \
+  share/menu-player/demo/Pages/hover.wav share/menu-player/demo/Pages/album/meadow.jpg \
   share/palettier/Standart/prop.ini share/palettier/help.html \
   share/applications/menu-player.desktop share/applications/palettier.desktop \
   share/icons/hicolor/scalable/apps/menu-player.svg share/icons/hicolor/scalable/apps/palettier.svg \
@@ -52,6 +55,18 @@ echo "$out"
 grep -qx "page start" <<<"$out" || fail "the installed player did not show the demo's first page"
 grep -q "^shot " <<<"$out" || fail "the installed player wrote no picture"
 grep -q "^error" <<<"$out" && fail "the installed player reported an error"
+
+# The pages of pictures and of buttons, and the video, from the installed tree.
+printf '%s\n' 'click 60 160' 'waitfor ^page pictures$ 10000' 'click 500 40' \
+  'waitfor ^page start$ 10000' 'click 60 200' 'waitfor ^page buttons$ 10000' \
+  'click 353 306' >"$prefix/walk.txt"
+out=$("$prefix/bin/player" --headless --trace --script "$prefix/walk.txt" \
+  "$prefix/share/menu-player/demo" 2>&1)
+status=$?
+echo "$out"
+[ "$status" -eq 0 ] || fail "the installed player ended with $status on the demo's pages"
+grep -qx "page buttons" <<<"$out" || fail "the installed player did not reach the buttons page"
+grep -q "^error" <<<"$out" && fail "the installed demo's pages reported an error"
 
 # A project without decoder library copies of its own: the player takes those it installed.
 cp -r "$prefix/share/menu-player/demo" "$prefix/bare"
