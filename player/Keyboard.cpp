@@ -252,10 +252,11 @@ void TMainForm::MoveFocus(bool forward) {
 void TMainForm::SetFocusStop(const FocusStop* stop) {
   TControl* control = stop != nullptr ? stop->control : nullptr;
   if (control == FocusedControl() && control != nullptr) return;
+  const bool had_focus = FocusedControl() != nullptr;
   focused_ = control;
   if (control == nullptr) {
     if (focus_mark_ != nullptr) focus_mark_->hide();
-    Tracer().Line("focus");
+    if (had_focus) Tracer().Line("focus");
     return;
   }
   Tracer().Line("focus", stop->name);
