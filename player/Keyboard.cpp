@@ -232,9 +232,14 @@ void TMainForm::MoveFocus(bool forward) {
     return;
   }
   const int n = static_cast<int>(stops.size());
+  // From the focused control, or the one the pointer took the mark from.
+  TControl* from = FocusedControl();
+  if (from == nullptr && last_focused_ != nullptr && TControl::IsAlive(last_focused_)) {
+    from = last_focused_;
+  }
   int at = -1;
   for (int i = 0; i < n; ++i) {
-    if (stops[i].control == FocusedControl()) at = i;
+    if (stops[i].control == from) at = i;
   }
   int next = 0;
   if (at >= 0) {
@@ -259,6 +264,7 @@ void TMainForm::SetFocusStop(const FocusStop* stop) {
     if (had_focus) Tracer().Line("focus");
     return;
   }
+  last_focused_ = control;
   Tracer().Line("focus", stop->name);
   // The pointer's hover moves to the focused control: the one hovered before gets its leave,
   // this one its enter and a move, with the hover look and sound.
@@ -325,6 +331,7 @@ void TMainForm::PointerMoved() {
 
 void TMainForm::ForgetFocus() {
   focused_ = nullptr;
+  last_focused_ = nullptr;
   focus_index_ = -1;
   // A control held down by a key goes with its page; its release will never come.
   if (key_held_ != nullptr) FReleased = true;

@@ -228,10 +228,11 @@ class TMainForm : public TForm {
   bool loading_ = false;
   int clear_pause_ms_ = kClearPauseMs;
   bool full_screen_ = false;
-  // Keys: the filter that sees every key of the window, the focused control and its place in
-  // the page order, the control a held Return or Space keeps down, and the mark.
+  // Keys: the filter that sees every key of the window, the focused control (and the last one)
+  // and its place in the page order, the control a held Return or Space keeps down, and the mark.
   std::unique_ptr<QObject> key_filter_;
   TControl* focused_ = nullptr;
+  TControl* last_focused_ = nullptr;  // kept when the pointer takes the mark away
   int focus_index_ = -1;
   TControl* key_held_ = nullptr;
   QPointer<QWidget> focus_mark_;

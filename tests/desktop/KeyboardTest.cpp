@@ -17,8 +17,10 @@ struct DemoElement {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-// The demo's first page as the headless player describes it: the element with `caption`.
-DemoElement FindDemoElement(const std::string& caption, int& scene_width, int& scene_height) {
+// The demo's first page as the headless player describes it: the last element whose `key` is
+// `value`, and the scene's size.
+DemoElement FindDemoElement(const std::string& key, const std::string& value, int& scene_width,
+                            int& scene_height) {
   DemoElement found;
   RunResult r = RunPlayer("--dump " + std::string(DEMO_DIR));
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -26,7 +28,7 @@ DemoElement FindDemoElement(const std::string& caption, int& scene_width, int& s
   scene_width = std::stoi(Field(window, "width")) - 8;
   scene_height = std::stoi(Field(window, "height")) - 27;
   for (const auto& line : r.lines) {
-    if (Field(line, "caption") != caption) continue;
+    if (Field(line, key) != value) continue;
     found.name = Field(line, "name");
     found.left = std::stoi(Field(line, "left"));
     found.top = std::stoi(Field(line, "top"));
@@ -62,8 +64,9 @@ class KeyboardStage : public ::testing::TestWithParam<bool> {
 
 TEST_P(KeyboardStage, TheDemoGoesToItsSecondPageByKeysAlone) {
   int width = 0, height = 0;
-  const DemoElement hot = FindDemoElement("The second page", width, height);
+  const DemoElement hot = FindDemoElement("caption", "The second page", width, height);
   ASSERT_FALSE(hot.name.empty()) << "the demo's first page has no \"The second page\"";
+  const DemoElement memo = FindDemoElement("class", "TvdTextMultiline", width, height);
 
   PlayerOnX player(*x_, std::string(DEMO_DIR));
   ASSERT_TRUE(player.WaitLine("^page ", 20000)) << player.Out() << player.Errors();
@@ -72,6 +75,12 @@ TEST_P(KeyboardStage, TheDemoGoesToItsSecondPageByKeysAlone) {
   ASSERT_NE(w, 0u) << player.Errors();
   ASSERT_TRUE(WaitForSize(d, w, width, height, 20000));
   const WindowGeometry g = Geometry(d, w);
+  // The keys reach the player while a text box of the page has the keyboard: a click gives it
+  // to the demo's memo first.
+  if (!memo.name.empty()) {
+    MovePointer(d, g.x + memo.left + memo.width / 2, g.y + memo.top + memo.height / 2);
+    Click(d);
+  }
   // Without a window manager the keyboard goes where the pointer is: it rests in the window's
   // bottom right corner, away from everything hot, and stays there.
   MovePointer(d, g.x + width - 2, g.y + height - 2);

@@ -155,7 +155,7 @@ TEST(Keyboard, SpaceHoldsAButtonDownAsThePointerDoes) {
 }
 
 // Until a key is used the page is exactly as made; a key that has nothing to press changes
-// nothing; Tab shows the mark, and the pointer moving takes it away again.
+// nothing; Tab shows the mark, and the pointer moving takes it away again until the next Tab.
 TEST(Keyboard, NothingChangesBeforeTheFirstTabAndThePointerTakesTheMarkAway) {
   Project p("keys_pixels");
   p.Write("Pages/data.pll", kKeysProject);
@@ -163,10 +163,10 @@ TEST(Keyboard, NothingChangesBeforeTheFirstTabAndThePointerTakesTheMarkAway) {
   auto shot = [&](const char* name) { return (p.Dir() / name).string(); };
   RunResult plain = KeyScript(p, "shot " + shot("plain.png") + "\n");
   ASSERT_EQ(plain.exit_code, 0) << plain.out << plain.err;
-  RunResult keys =
-      KeyScript(p, "key Return\nkey Space\nshot " + shot("untouched.png") +
-                       "\nkey Tab\nwaitfor ^focus Go$ 5000\nshot " + shot("mark.png") +
-                       "\nmove 100 190\nwaitfor ^focus$ 5000\nshot " + shot("moved.png") + "\n");
+  RunResult keys = KeyScript(p, "key Return\nkey Space\nshot " + shot("untouched.png") +
+                                    "\nkey Tab\nwaitfor ^focus Go$ 5000\nshot " + shot("mark.png") +
+                                    "\nmove 100 190\nwaitfor ^focus$ 5000\nshot " +
+                                    shot("moved.png") + "\nkey Tab\nwaitfor ^focus Button$ 5000\n");
   ASSERT_EQ(keys.exit_code, 0) << keys.out << keys.err;
   const QImage before = LoadShot(p, "plain.png");
   EXPECT_EQ(LoadShot(p, "untouched.png"), before);
@@ -185,6 +185,9 @@ TEST(Keyboard, NothingChangesBeforeTheFirstTabAndThePointerTakesTheMarkAway) {
   }
   EXPECT_GT(black, 20);
   EXPECT_EQ(LoadShot(p, "moved.png"), before);
+  // The next Tab goes on from where the mark was.
+  EXPECT_EQ(LinesStarting(keys, {"focus"}),
+            (std::vector<std::string>{"focus Go", "focus", "focus Button"}));
 }
 
 TEST(Keyboard, EscapeAsksWhetherToLeaveAndKioskModeLeavesAtOnce) {
