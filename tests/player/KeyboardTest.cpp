@@ -265,10 +265,10 @@ TEST(Keyboard, ABadKeyOrAnswerIsAScriptError) {
 TEST(Keyboard, ReturnOnAVideosPlayButtonStartsIt) {
   Project p("keys_video");
   p.Write("Pages/data.pll", kKeysProject);
-  mediatest::VideoSpec spec;
-  spec.colours = {0x00FF00, 0x0000FF};
-  spec.frames_per_colour = 20;
-  ASSERT_TRUE(mediatest::WriteVideo((p.Dir() / "Pages" / "clip.avi").string(), spec));
+  mediatest::VideoSpec clip;
+  clip.colours = {0x00FF00, 0x0000FF};
+  clip.frames_per_colour = 20;
+  ASSERT_TRUE(mediatest::WriteVideo((p.Dir() / "Pages" / "clip.avi").string(), clip));
   p.Page("A", KeysHeader("A") + HotText("Go", 10) +
                   "object TLabel\n  Left = 60\n  Top = 40\n  Caption = 'TvdPlayerVideo'\nend\n"
                   "object Video1: TvdPlayerVideo\n  Width = 200\n  Height = 150\n"
