@@ -85,22 +85,25 @@ TEST_P(KeyboardStage, TheDemoGoesToItsSecondPageByKeysAlone) {
   // bottom right corner, away from everything hot, and stays there.
   MovePointer(d, g.x + width - 2, g.y + height - 2);
 
-  // Tab until the hot text has the focus; the demo may hold other stops before it.
-  bool focused = false;
-  std::string line;
-  for (int tabs = 0; tabs < 20 && !focused; ++tabs) {
-    PressKey(d, "Tab");
-    ASSERT_TRUE(player.WaitLine("^focus ", 20000, &line)) << player.Out() << player.Errors();
-    focused = line == "focus " + hot.name;
-  }
-  ASSERT_TRUE(focused) << player.Out();
-
-  // The mark shows on the screen around it.
+  // Tab until the hot text has the focus (the demo may hold other stops before it), and the
+  // mark shows on the screen around it. A window manager may hold the pointer's events back
+  // while it gives the window the keyboard on the click; when they come after the Tab, they
+  // take the mark away as pointer movement does, and the next round of Tabs brings it back.
   QImage seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!MarkAbove(seen, hot) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    seen = Grab(d, w, width, height);
+  for (int round = 0; round < 3 && !MarkAbove(seen, hot); ++round) {
+    bool focused = false;
+    std::string line;
+    for (int tabs = 0; tabs < 20 && !focused; ++tabs) {
+      PressKey(d, "Tab");
+      ASSERT_TRUE(player.WaitLine("^focus ", 20000, &line)) << player.Out() << player.Errors();
+      focused = line == "focus " + hot.name;
+    }
+    ASSERT_TRUE(focused) << player.Out();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      seen = Grab(d, w, width, height);
+    } while (!MarkAbove(seen, hot) && std::chrono::steady_clock::now() < deadline);
   }
   if (!MarkAbove(seen, hot)) {
     const auto kept = std::filesystem::temp_directory_path() / "menu_xstage_keys_seen.png";
