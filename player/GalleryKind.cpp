@@ -10,6 +10,17 @@
 
 namespace menu {
 
+// Each thumbnail, named by its place in the grid from 1, and the large view while it shows.
+std::vector<TMainForm::FocusStop> TMainForm::GalleryStops(TControl& c) {
+  auto& gallery = static_cast<TvdImageGalery&>(c);
+  std::vector<FocusStop> stops;
+  for (TMegaImage* thumbnail : gallery.Thumbnails()) {
+    stops.push_back({thumbnail, std::to_string(stops.size() + 1)});
+  }
+  if (gallery.LargeView() != nullptr) stops.push_back({gallery.LargeView(), "Large"});
+  return stops;
+}
+
 void TMainForm::RegisterGalleryKind() {
   RegisterStreamClasses({&TvdImageGalery::StaticClassInfo(), &TMegaImage::StaticClassInfo()});
 
@@ -46,7 +57,8 @@ void TMainForm::RegisterGalleryKind() {
                                         }
                                         gallery.Arrange();
                                       },
-                                  .freed_with_page = true});
+                                  .freed_with_page = true,
+                                  .inner_stops = GalleryStops});
 
   // The dump shows the grid: each thumbnail with its picture's place, and the large view.
   AddDumpFields("TvdImageGalery", [](const TControl& c, std::ostream& out) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,32 @@ namespace {
 
 // Qt's PNG quality: 100 is no compression, 0 the strongest; 80 is zlib's fastest level.
 constexpr int kShotPngQuality = 80;
+
+// The keys a script may send, by the names people call them.
+struct ScriptKey {
+  const char* name;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+};
+constexpr ScriptKey kScriptKeys[] = {
+    {"Tab", Qt::Key_Tab, Qt::NoModifier},       {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier}, {"Enter", Qt::Key_Enter, Qt::NoModifier},
+    {"Space", Qt::Key_Space, Qt::NoModifier},   {"Escape", Qt::Key_Escape, Qt::NoModifier}};
+
+const ScriptKey* FindScriptKey(const std::string& name) {
+  for (const ScriptKey& k : kScriptKeys) {
+    if (name == k.name) return &k;
+  }
+  return nullptr;
+}
+
+// A key goes where a person's would: to the control that has the keyboard, else the window.
+void SendScriptKey(QWidget* window, const ScriptKey& k, bool down) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr || target->window() != window) target = window;
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, k.key, k.modifiers);
+  QApplication::sendEvent(target, &e);
+}
 
 std::map<std::string, DumpFields>& DumpFieldTable() {
   static std::map<std::string, DumpFields> table;
@@ -154,6 +181,30 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
       error = "cannot write " + file;
       return false;
     }
+  } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+    std::string name;
+    in >> name;
+    const ScriptKey* k = FindScriptKey(name);
+    if (k == nullptr) {
+      error = "\"" + cmd + "\" needs a key: Tab, Shift+Tab, Return, Enter, Space or Escape" +
+              (name.empty() ? std::string() : ", not \"" + name + "\"");
+      return false;
+    }
+    QWidget* window = form_.Widget();
+    if (window == nullptr) {
+      error = "\"" + cmd + "\": the window is gone";
+      return false;
+    }
+    if (cmd != "keyup") SendScriptKey(window, *k, true);
+    if (cmd != "keydown" && !WindowClosed()) SendScriptKey(window, *k, false);
+  } else if (cmd == "answer") {
+    std::string answer;
+    in >> answer;
+    if (answer != "yes" && answer != "no") {
+      error = "\"answer\" needs yes or no";
+      return false;
+    }
+    Application().AddAnswer(answer == "yes");
   } else if (cmd == "dump") {
     WriteDump(form_, std::cout);
   } else if (cmd == "close") {

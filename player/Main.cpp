@@ -1,7 +1,5 @@
 #include "player/Main.h"
 
-#include <QKeySequence>
-#include <QShortcut>
 #include <QWidget>
 
 #include "player/HtmlSlots.h"
@@ -94,9 +92,13 @@ TMainForm::TMainForm(TComponent* owner, std::string app_dir, Trace* trace)
 
   OnActivate = TNotifyEvent([this](TPersistent* s) { FormActivate(s); }, "FormActivate");
   FormCreate(this);
+  KeyboardStartup();
 }
 
-TMainForm::~TMainForm() { DestroyComponents(); }
+TMainForm::~TMainForm() {
+  key_filter_.reset();
+  DestroyComponents();
+}
 
 void TMainForm::FormCreate(TPersistent*) {
   FEndMarker = std::make_unique<SharedMemory>();
@@ -164,13 +166,8 @@ void TMainForm::PlaceWindow() {
     SetBorderStyle(bsNoneForm);
     SetColor(clBlack);
     if (QWidget* w = Widget()) {
+      // Escape leaves at once, whichever control has the keyboard (Keyboard.cpp).
       w->setWindowState(w->windowState() | Qt::WindowFullScreen);
-      // Escape leaves, whichever control has the keyboard.
-      auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), w);
-      leave->setContext(Qt::WindowShortcut);
-      QObject::connect(leave, &QShortcut::activated, w, [this] {
-        if (!FExiting) ExitSequence();
-      });
     }
   }
   const int width = TScreen::Width(), height = TScreen::Height();
@@ -257,6 +254,7 @@ void TMainForm::LoadPage(const std::string& path) {
   HideHtmlSlots(*this);
   if (!FileExists(path)) return;
   loading_ = true;
+  ForgetFocus();
   struct Done {
     bool& flag;
     ~Done() { flag = false; }

@@ -27,6 +27,9 @@ namespace menu {
 class TMediaPlayer;
 class TMPEGPlayer;
 
+// The keys the player answers to, whichever control has the keyboard (Keyboard.cpp).
+enum class PlayerKey { kNext, kPrevious, kPress, kLeave };
+
 // The largest scene width and height a project may ask for (an 8K screen has 7680 x 4320).
 inline constexpr int kMaxSceneSide = 8192;
 
@@ -112,6 +115,21 @@ class TMainForm : public TForm {
   void ComponentMouseUp(TPersistent* sender, TMouseButton button, TShiftState shift, int x, int y);
   void ComponentMouseLeave(TPersistent* sender);
 
+  // Keys (Keyboard.cpp): Tab and Shift+Tab move a focus mark over the page's hot elements and
+  // the buttons inside its elements, in page order; Return and Space press the focused one as
+  // the pointer does; Escape asks whether to leave (in kiosk mode it leaves at once). Nothing
+  // changes on the page before the first key.
+  void KeyboardStartup();
+  // A key went down (`down`) or up; `repeat` for the window system's repeats. False when the
+  // key was not used, so that the control with the keyboard gets it.
+  bool PlayerKeyEvent(PlayerKey key, bool down, bool repeat);
+  // The pointer moved over the window: the focus mark goes, the pointer's hover takes over.
+  void PointerMoved();
+  // A key press that holds a control down is let go (the window lost the keyboard).
+  void ReleaseHeldKey();
+  // The control that keys have focused; null when none.
+  TControl* FocusedControl() const;
+
   // The media rule: FAppDir + "Pages/" + a stored name, found without regard to case.
   std::string MediaPath(std::string_view stored) const;
   const Trace& Tracer() const { return *trace_; }
@@ -127,6 +145,22 @@ class TMainForm : public TForm {
     std::function<void(TControl&)> release = nullptr;
     std::function<void(TControl&)> leave = nullptr;  // before the hover sound is re-armed
   };
+
+  // A control that Tab can focus and Return press: a hot element, or a button inside one.
+  struct FocusStop {
+    TControl* control = nullptr;
+    std::string name;
+  };
+  // The page's focus stops in page order, only those shown and enabled.
+  std::vector<FocusStop> FocusStops() const;
+  void MoveFocus(bool forward);
+  // Puts the mark on `stop` (none: takes it away) and gives the stop the pointer's hover.
+  void SetFocusStop(const FocusStop* stop);
+  // Places the mark around the focused control, above everything on the scene.
+  void PlaceFocusMark();
+  // After a page switch nothing is focused; the mark is gone without any leave feedback.
+  void ForgetFocus();
+  void AskToLeave();
 
   // Everything the player knows of one element class, registered once (RegisterKind).
   // Classes without a kind are skipped with their record.
@@ -150,6 +184,9 @@ class TMainForm : public TForm {
     bool keeps_parent = false;
     // Freed when the window closes; the others go with their owner.
     bool freed_on_close = false;
+    // The buttons inside the element that keys reach, each with a short name for the trace
+    // (the element's name, a dot and this name); hot kinds are reached as a whole.
+    std::function<std::vector<FocusStop>(TControl&)> inner_stops = nullptr;
   };
   void RegisterKind(const std::string& class_name, ElementKind kind);
   // The kind of an element's class; null for classes without one.
@@ -183,6 +220,7 @@ class TMainForm : public TForm {
   void RegisterShapeKind();
   void RegisterPhotoKind();
   void RegisterVideoKind();
+  static std::vector<FocusStop> GalleryStops(TControl& gallery);
   // Reads the element that a marker announces; false when its class has no kind.
   bool ReadElement(TFileStream& file, const TLabel& marker);
 
@@ -190,6 +228,14 @@ class TMainForm : public TForm {
   bool loading_ = false;
   int clear_pause_ms_ = kClearPauseMs;
   bool full_screen_ = false;
+  // Keys: the filter that sees every key of the window, the focused control (and the last one)
+  // and its place in the page order, the control a held Return or Space keeps down, and the mark.
+  std::unique_ptr<QObject> key_filter_;
+  TControl* focused_ = nullptr;
+  TControl* last_focused_ = nullptr;  // kept when the pointer takes the mark away
+  int focus_index_ = -1;
+  TControl* key_held_ = nullptr;
+  QPointer<QWidget> focus_mark_;
   // Places the window and the scene: centred as a window, or over the whole screen.
   void PlaceWindow();
   std::map<std::string, ElementKind> kinds_;

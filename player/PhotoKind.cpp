@@ -32,6 +32,14 @@ void TMainForm::RegisterPhotoKind() {
                         Tracer().Line(fade ? "photo-fade" : "photo", FileSystemToStored(path));
                       };
                       album.OnShowStopped = [this] { Tracer().Line("photo-stop"); };
+                    },
+                .inner_stops =
+                    [](TControl& c) {
+                      auto& album = static_cast<TvdPlayerPhoto&>(c);
+                      return std::vector<FocusStop>{{album.PlayButton, "Play"},
+                                                    {album.StopButton, "Stop"},
+                                                    {album.PreviousButton, "Previous"},
+                                                    {album.NextButton, "Next"}};
                     }});
 
   AddDumpFields("TvdPlayerPhoto", [](const TControl& c, std::ostream& out) {

@@ -46,6 +46,20 @@ void TApplication::ShowMessage(const std::string& text) {
   box.exec();
 }
 
+bool TApplication::AskYesNo(const std::string& text) {
+  if (headless_ || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    const bool yes = !answers_.empty() && answers_.front();
+    if (!answers_.empty()) answers_.pop_front();
+    return yes;
+  }
+  TForm* main = TForm::MainForm();
+  QMessageBox box(QMessageBox::Question, ToQString(title_), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, main != nullptr ? main->Widget() : nullptr);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void TApplication::HandleException(const std::exception& e) { ShowMessage(e.what()); }
 
 void TApplication::ProcessMessages() {

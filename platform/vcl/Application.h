@@ -3,6 +3,7 @@
 // event loop, and wait-pumping. Headless runs write message boxes to standard error and keep
 // them for tests.
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <string>
@@ -25,6 +26,11 @@ class TApplication {
 
   // A message box with an OK button (Windows-1251 text).
   void ShowMessage(const std::string& text);
+  // A question with Yes and No buttons (Windows-1251 text), Yes the default; true for Yes.
+  // Headless runs show nothing and take the next answer given with AddAnswer (No when none
+  // is left).
+  bool AskYesNo(const std::string& text);
+  void AddAnswer(bool yes) { answers_.push_back(yes); }
   // What entry points from the event loop do with a failure: show its text and go on.
   void HandleException(const std::exception& e);
 
@@ -40,6 +46,7 @@ class TApplication {
   std::string title_;
   bool headless_ = false;
   std::vector<std::string> log_;
+  std::deque<bool> answers_;
   double waited_ms_ = 0;
 };
 

@@ -206,6 +206,11 @@ class TControl : public TComponent, public TElementProps {
   virtual void MouseLeave();
   virtual void Click();
   virtual void DblClick();
+  // A press and a release of the left button at the control's centre, taking the path a
+  // pointer's press and release routed to this control take (pressed look, click, handlers):
+  // for keys that press the focused control. A release without a press does nothing.
+  void PressByKey();
+  void ReleaseByKey();
   // Whether a point of the client area belongs to the control (shaped controls say no).
   virtual bool HitTest(int x, int y) const;
 

@@ -44,6 +44,20 @@ void TControl::MouseLeave() { OnMouseLeave(this); }
 void TControl::Click() { OnClick(this); }
 void TControl::DblClick() { OnDblClick(this); }
 
+void TControl::PressByKey() {
+  if (pressed_) return;
+  pressed_ = true;
+  MouseDown(mbLeft, 1u << ssLeft, width_ / 2, height_ / 2);
+}
+
+void TControl::ReleaseByKey() {
+  if (!pressed_) return;
+  pressed_ = false;
+  const int x = width_ / 2, y = height_ / 2;
+  if (ControlStyle() & csClickEvents) Click();
+  if (IsAlive(this)) MouseUp(mbLeft, 0, x, y);
+}
+
 bool TControl::HitTest(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
 TControl* TWinControl::GraphicControlAt(int x, int y) const {
