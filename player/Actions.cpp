@@ -84,6 +84,7 @@ void TMainForm::FormCloseQuery(TPersistent*, bool& can_close) {
     UnloadDecoders(MPlayer, MPlayer2);
   }
   can_close = true;
+  Tracer().Line("closed");
 }
 
 }  // namespace menu

@@ -3,6 +3,7 @@
 // the page untouched until a key is used, Escape's question, and a video started by keys.
 #include <QImage>
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "PlayerRun.h"
@@ -190,6 +191,30 @@ TEST(Keyboard, NothingChangesBeforeTheFirstTabAndThePointerTakesTheMarkAway) {
             (std::vector<std::string>{"focus Go", "focus", "focus Button"}));
 }
 
+// The demo menu with the keys alone: from the start page to the buttons and video page, the
+// video started, back to the start with Shift+Tab, and Escape to leave. Each key waits for
+// what the one before it did.
+TEST(Keyboard, TheDemoIsWalkedWithKeysAlone) {
+  const std::string script =
+      "key Tab\nkey Tab\nkey Tab\nwaitfor ^focus.Buttons$ 5000\nkey Return\n"
+      "waitfor ^page.buttons$ 5000\n"
+      "key Shift+Tab\nwaitfor ^focus.clip.Play$ 5000\nkey Return\nwaitfor ^video-play 5000\n"
+      "key Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\n"
+      "key Shift+Tab\nwaitfor ^focus.Back$ 5000\nkey Return\nwaitfor ^page.start$ 5000\n"
+      "answer yes\nkey Escape\nwaitfor ^closed$ 5000\n";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("menu_player_demo_walk_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(file) << script;
+  RunResult r = RunPlayer("--trace --script " + file.string() + " " + DEMO_DIR);
+  std::filesystem::remove(file);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(LinesStarting(r, {"page", "video-play", "exit", "closed"}),
+            (std::vector<std::string>{"page start", "page buttons", "video-play clip", "page start",
+                                      "exit", "closed"}))
+      << r.out;
+  EXPECT_EQ(LinesStarting(r, {"error"}), std::vector<std::string>()) << r.out;
+}
+
 TEST(Keyboard, EscapeAsksWhetherToLeaveAndKioskModeLeavesAtOnce) {
   Project p("keys_escape");
   p.Write("Pages/data.pll", kKeysProject);
@@ -214,14 +239,13 @@ TEST(Keyboard, EscapeAsksWhetherToLeaveAndKioskModeLeavesAtOnce) {
        {question + " -> no"}},
       {"yes",
        "",
-       "answer yes\nkey Escape\nwaitfor ^exit$ 5000\nwait 500\ndump\n",
+       "answer yes\nkey Escape\nwaitfor ^exit$ 5000\nwaitfor ^closed$ 5000\ndump\n",
        true,
        {question + " -> yes", "exit"}},
-      // The window closes on the exit timer; the script gives it a fixed time (the dump must
-      // then not run).
+      // The window closes on the exit timer; the script ends with it (the dump must not run).
       {"kiosk",
        "--fullscreen",
-       "answer no\nkey Escape\nwaitfor ^exit$ 5000\nwait 500\ndump\n",
+       "answer no\nkey Escape\nwaitfor ^exit$ 5000\nwaitfor ^closed$ 5000\ndump\n",
        true,
        {"exit"}},
   };

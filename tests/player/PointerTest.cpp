@@ -172,11 +172,12 @@ TEST(Pointer, TheExitKeywordEndsTheProgram) {
   Project p("exit");
   p.Write("Pages/data.pll", kProject);
   p.Page("A", Page("A", "  ToGo = #1042#1099#1093#1086#1076\n"));
-  // The window closes on the exit timer after the exit line; a script has no event to wait for
-  // a closed window, so it gives the timer a fixed time (the dump must then not run).
-  RunResult r = Script(p, "click 15 20\nwaitfor ^exit$ 5000\nwait 500\ndump\n");
+  // The window closes on the exit timer after the exit line, and the script ends with it (the
+  // dump must not run).
+  RunResult r = Script(p, "click 15 20\nwaitfor ^exit$ 5000\nwaitfor ^closed$ 5000\ndump\n");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r, "exit")) << r.out;
+  EXPECT_TRUE(Has(r, "closed")) << r.out;
   EXPECT_EQ(WindowLine(r), "");  // the window closed before the dump
 }
 
