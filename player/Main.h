@@ -13,6 +13,7 @@
 
 #include "platform/system/IniFile.h"
 #include "platform/system/SharedMemory.h"
+#include "platform/vcl/Accessible.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Image.h"
@@ -150,6 +151,9 @@ class TMainForm : public TForm {
     bool keeps_parent = false;
     // Freed when the window closes; the others go with their owner.
     bool freed_on_close = false;
+    // What screen readers hear of it, where its class does not say it already; a hot kind is
+    // a button that can be pressed unless this says otherwise.
+    std::optional<AccessibleKind> accessible = std::nullopt;
   };
   void RegisterKind(const std::string& class_name, ElementKind kind);
   // The kind of an element's class; null for classes without one.
