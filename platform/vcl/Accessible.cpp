@@ -105,7 +105,7 @@ TWinControl* ControlOfWidget(const QWidget* widget) {
 // ---- The interfaces
 
 // Library widgets of controls (memo, HTML view) keep Qt's own description and take the
-// control's name whenever they are listed; the naming event may ask for the tree again.
+// control's name whenever they are listed, before their interface is asked for.
 void NameLibraryWidget(TWinControl& control, QWidget* widget) {
   static bool naming = false;
   if (naming) return;
@@ -300,11 +300,10 @@ std::unordered_map<const TControl*, QAccessible::Id>& ControlIds() {
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
-  TWinControl* control = ControlOfWidget(widget);
-  if (control == nullptr) return nullptr;
-  if (dynamic_cast<ControlWidget*>(widget) != nullptr) return new WidgetAccessible(widget);
-  NameLibraryWidget(*control, widget);
-  return nullptr;
+  if (ControlOfWidget(widget) == nullptr) return nullptr;
+  // Library widgets keep Qt's own description (named when listed: naming them here would ask
+  // for their interface again while it is being made).
+  return dynamic_cast<ControlWidget*>(widget) != nullptr ? new WidgetAccessible(widget) : nullptr;
 }
 
 }  // namespace
