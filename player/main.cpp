@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     "                  (a regular expression) finds\n"
     "  --shot FILE     at the end, write the scene's pixels as PNG\n"
     "  --dump          at the end, print the window and the page's elements as JSON lines\n"
+    "                  (each with the role and name a screen reader gets: \"role\",\n"
+    "                  \"accessibleName\")\n"
     "  --trace         print a line for every page, sound, music, action and error\n"
     "  --help          show this help\n"
     "  --version       show the version\n"
