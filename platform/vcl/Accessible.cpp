@@ -319,9 +319,15 @@ QAccessible::Role AccessibleRole(const TControl& control) {
 }
 
 std::string AccessibleName(const TControl& control) {
-  if (!control.accessibleName.empty()) return control.accessibleName;
-  const Resolved r = Resolve(control);
-  return r.name != nullptr ? r.name->name(control) : std::string();
+  std::string name = control.accessibleName;
+  if (name.empty()) {
+    const Resolved r = Resolve(control);
+    if (r.name != nullptr) name = r.name->name(control);
+  }
+  // Spaces around a name (a panel's caption of one space) are not read out.
+  const auto first = name.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 bool AccessiblePressable(const TControl& control) { return Resolve(control).pressable; }
@@ -387,6 +393,18 @@ void AccessibleControlJoined(TControl* control) {
   }
   if (QAccessibleInterface* iface = AccessibleOf(control)) {
     QAccessibleEvent event(iface, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void AccessibleVisibilityChanged(TControl* control) {
+  if (!QAccessible::isActive() || control->Parent() == nullptr ||
+      control->Parent()->Widget() == nullptr) {
+    return;
+  }
+  if (QAccessibleInterface* iface = AccessibleOf(control)) {
+    QAccessibleEvent event(iface,
+                           control->Visible() ? QAccessible::ObjectShow : QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&event);
   }
 }

@@ -65,6 +65,8 @@ void AccessibleWidgetMade(TWinControl* control, QWidget* widget);
 void AccessibleWidgetGone(QWidget* widget);
 // A windowless control joined a parent: screen readers hear of it.
 void AccessibleControlJoined(TControl* control);
+// A windowless control was shown or hidden: screen readers hear of it.
+void AccessibleVisibilityChanged(TControl* control);
 // A windowless control left its parent or is being destroyed: its interface goes.
 void AccessibleControlGone(TControl* control);
 

@@ -176,6 +176,7 @@ void TControl::SetVisible(bool v) {
   if (!v && parent_ != nullptr && !dynamic_cast<TWinControl*>(this)) Invalidate();
   visible_ = v;
   VisibleChanged();
+  if (!dynamic_cast<TWinControl*>(this)) AccessibleVisibilityChanged(this);
   if (parent_ != nullptr && align_ != alNone) parent_->AlignControls();
 }
 
