@@ -168,8 +168,10 @@ TvdPlayerPhoto::TvdPlayerPhoto(TComponent* owner) : TPanel(owner) {
   SizeDisplay->SetBorderOuter(Frame->BorderInner());
   SizeDisplay->SetCaption("");
 
-  auto button = [this](const char* glyph, int left, void (TvdPlayerPhoto::*handler)()) {
+  auto button = [this](const char* glyph, int left, void (TvdPlayerPhoto::*handler)(),
+                       const char* spoken) {
     auto* b = new TSpeedButton(this);
+    b->accessibleName = spoken;
     b->SetParent(ViewPanel);
     b->SetBounds(left, 384, 25, 25);
     b->SetGlyph(Glyph(glyph).get());
@@ -178,11 +180,11 @@ TvdPlayerPhoto::TvdPlayerPhoto(TComponent* owner) : TPanel(owner) {
     b->OnClick = TNotifyEvent([this, handler](TPersistent*) { (this->*handler)(); }, glyph);
     return b;
   };
-  PlayButton = button("PLAY", 8, &TvdPlayerPhoto::StartShow);
-  StopButton = button("STOP", 32, &TvdPlayerPhoto::StopShow);
+  PlayButton = button("PLAY", 8, &TvdPlayerPhoto::StartShow, "Play");
+  StopButton = button("STOP", 32, &TvdPlayerPhoto::StopShow, "Stop");
   StopButton->SetEnabled(false);
-  PreviousButton = button("PREVIOUS", 64, &TvdPlayerPhoto::ShowPrevious);
-  NextButton = button("NEXT", 88, &TvdPlayerPhoto::ShowNext);
+  PreviousButton = button("PREVIOUS", 64, &TvdPlayerPhoto::ShowPrevious, "Previous");
+  NextButton = button("NEXT", 88, &TvdPlayerPhoto::ShowNext, "Next");
 
   Fade = new THarmFade(this);
   Fade->SetParent(ViewPanel);

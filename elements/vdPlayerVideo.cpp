@@ -80,6 +80,7 @@ TvdPlayerVideo::TvdPlayerVideo(TComponent* owner) : TPanel(owner) {
   MediaPlayer->SetDisplay(this);
 
   PlayButton = new TSpeedButton(this);
+  PlayButton->accessibleName = "Play";
   PlayButton->SetBounds(kMargin, PlayButton->Top(), kButtonSize, kButtonSize);
   PlayButton->SetParent(this);
   LoadGlyph("PL");

@@ -26,6 +26,12 @@ void TMainForm::RegisterElementClasses() {
 }
 
 void TMainForm::RegisterKind(const std::string& class_name, ElementKind kind) {
+  AccessibleKind accessible = kind.accessible.value_or(AccessibleKind{});
+  if (kind.hot) {
+    if (!accessible.role && !accessible.role_of) accessible.role = QAccessible::Button;
+    if (!accessible.pressable) accessible.pressable = true;
+  }
+  RegisterAccessibleKind(class_name, std::move(accessible));
   kinds_[class_name] = std::move(kind);
 }
 

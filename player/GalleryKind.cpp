@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "core/classregistry.h"
+#include "core/codepage.h"
 #include "elements/MegaImage.h"
 #include "elements/vdImageGalery.h"
 #include "platform/vcl/Application.h"
@@ -59,6 +60,14 @@ void TMainForm::RegisterGalleryKind() {
                                       },
                                   .freed_with_page = true,
                                   .inner_stops = GalleryStops});
+  // A thumbnail is pressed to show its picture large; it is named by the picture's file.
+  RegisterAccessibleKind("TMegaImage", {.role = QAccessible::Button,
+                                        .name =
+                                            [](const TControl& c) {
+                                              return Utf8ToCp1251(BaseFileName(
+                                                  static_cast<const TMegaImage&>(c).PicName()));
+                                            },
+                                        .pressable = true});
 
   // The dump shows the grid: each thumbnail with its picture's place, and the large view.
   AddDumpFields("TvdImageGalery", [](const TControl& c, std::ostream& out) {

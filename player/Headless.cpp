@@ -13,6 +13,7 @@
 
 #include "elements/MegaImage.h"
 #include "elements/vdImageGalery.h"
+#include "platform/vcl/Accessible.h"
 #include "platform/vcl/Application.h"
 
 namespace menu {
@@ -268,7 +269,9 @@ void WriteDump(TMainForm& form, std::ostream& out) {
     out << "{\"class\":" << JsonString(c->ClassName()) << ",\"name\":" << JsonString(c->Name())
         << ",\"left\":" << c->Left() << ",\"top\":" << c->Top() << ",\"width\":" << c->Width()
         << ",\"height\":" << c->Height() << ",\"visible\":" << (c->Visible() ? "true" : "false")
-        << ",\"caption\":" << JsonString(c->Caption());
+        << ",\"caption\":" << JsonString(c->Caption())
+        << ",\"role\":" << JsonString(AccessibleRoleName(AccessibleRole(*c)))
+        << ",\"accessibleName\":" << JsonString(AccessibleName(*c));
     // Whether a windowed element holds a window now.
     if (auto* win = dynamic_cast<TWinControl*>(c)) {
       out << ",\"hasWindow\":" << (win->HandleAllocated() ? "true" : "false");

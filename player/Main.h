@@ -13,6 +13,7 @@
 
 #include "platform/system/IniFile.h"
 #include "platform/system/SharedMemory.h"
+#include "platform/vcl/Accessible.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Image.h"
@@ -187,6 +188,9 @@ class TMainForm : public TForm {
     // The buttons inside the element that keys reach, each with a short name for the trace
     // (the element's name, a dot and this name); hot kinds are reached as a whole.
     std::function<std::vector<FocusStop>(TControl&)> inner_stops = nullptr;
+    // What screen readers hear of it, where its class does not say it already; a hot kind is
+    // a button that can be pressed unless this says otherwise.
+    std::optional<AccessibleKind> accessible = std::nullopt;
   };
   void RegisterKind(const std::string& class_name, ElementKind kind);
   // The kind of an element's class; null for classes without one.

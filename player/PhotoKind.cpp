@@ -42,6 +42,14 @@ void TMainForm::RegisterPhotoKind() {
                                                     {album.NextButton, "Next"}};
                     }});
 
+  // The album's picture is named by the picture it shows.
+  RegisterAccessibleKind(
+      "THarmFade", {.role = QAccessible::Graphic, .name = [](const TControl& c) {
+                      const auto* album = dynamic_cast<const TvdPlayerPhoto*>(c.Owner());
+                      const TTreeNode* node = album != nullptr ? album->CurrentNode() : nullptr;
+                      return node != nullptr ? node->Text() : std::string();
+                    }});
+
   AddDumpFields("TvdPlayerPhoto", [](const TControl& c, std::ostream& out) {
     const auto& album = static_cast<const TvdPlayerPhoto&>(c);
     out << ",\"runtime\":" << Json(album.Runtime()) << ",\"playing\":" << Json(album.Playing())

@@ -12,7 +12,10 @@ namespace menu {
 void TMainForm::RegisterShapeKind() {
   RegisterStreamClasses(
       {&TvdShape::StaticClassInfo(), &TShape::StaticClassInfo(), &TMegaShape::StaticClassInfo()});
-  RegisterKind("TvdShape", {.owner = ElementKind::Owner::Scene, .freed_with_page = true});
+  // Shapes are decoration: screen readers do not hear of them.
+  RegisterKind("TvdShape", {.owner = ElementKind::Owner::Scene,
+                            .freed_with_page = true,
+                            .accessible = AccessibleKind{.role = QAccessible::NoRole}});
 
   // The headless dump names each shape's figure and surface, and the star's settings.
   AddDumpFields("TvdShape", [](const TControl& c, std::ostream& out) {

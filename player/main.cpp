@@ -43,6 +43,8 @@ constexpr const char* kUsage =
     "                  to the next question (Escape's \"leave?\"; without one: no)\n"
     "  --shot FILE     at the end, write the scene's pixels as PNG\n"
     "  --dump          at the end, print the window and the page's elements as JSON lines\n"
+    "                  (each with the role and name a screen reader gets: \"role\",\n"
+    "                  \"accessibleName\")\n"
     "  --trace         print a line for every page, sound, music, action, video play\n"
     "                  and pause, error, question, key focus (focus NAME; focus\n"
     "                  alone when the mark goes), and \"closed\" when the window closes\n"

@@ -25,6 +25,9 @@ packages=(
   lame
   # the real-display test stage: an X server, a small window manager, Xlib and XTest
   xvfb openbox libx11-dev libxtst-dev
+  # ... where a screen reader's view of the player is read over AT-SPI: a session bus, the
+  # accessibility bus and registry, and the reader's D-Bus module
+  dbus-daemon at-spi2-core python3-dbus
   # the install test checks the desktop files
   desktop-file-utils
 )

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "BenchPages.h"
 #include "PageSwitch.h"
@@ -32,9 +34,14 @@ void RunSwitches(benchmark::State& state, const std::string& dir) {
   menu::TMainForm form(nullptr, dir, &trace);
   form.Show();
   QApplication::processEvents();
-  // One round over the pages untimed, so that fonts and files are warm.
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (menu::TControl* way = WayOut(form, i)) SwitchMs(form, *way);
+  // Rounds over the pages untimed, so that fonts, files and the media back ends that a page
+  // loads on first use (the video's) are warm: until no new page has come for a while.
+  std::set<std::string> seen{form.FPageName};
+  for (std::size_t i = 0, quiet = 0; i < 100 && quiet < 12; ++i) {
+    menu::TControl* way = WayOut(form, i);
+    if (way == nullptr) break;
+    SwitchMs(form, *way);
+    quiet = seen.insert(form.FPageName).second ? 0 : quiet + 1;
   }
   double total = 0, longest = 0, cpu = 0;
   std::int64_t switches = 0;
@@ -48,6 +55,7 @@ void RunSwitches(benchmark::State& state, const std::string& dir) {
     double cpu_ms = 0;
     const double ms = SwitchMs(form, *way, true, &cpu_ms);
     cpu += cpu_ms;
+    fprintf(stderr, "%s %.1f %.1f\n", form.FPageName.c_str(), ms, cpu_ms);
     state.SetIterationTime(ms / 1000.0);
     total += ms;
     longest = std::max(longest, ms);

@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "core/valuereader.h"
 #include "core/writer.h"
+#include "platform/vcl/Accessible.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 
@@ -112,6 +113,7 @@ TControl::~TControl() {
   if (CurrentMouseControl() == this) CurrentMouseControl() = nullptr;
   font_->OnChange = nullptr;
   if (parent_ != nullptr) parent_->RemoveControl(this);
+  AccessibleControlGone(this);
 }
 
 bool TControl::IsAlive(const TControl* control) { return LiveControls().contains(control); }
@@ -174,6 +176,7 @@ void TControl::SetVisible(bool v) {
   if (!v && parent_ != nullptr && !dynamic_cast<TWinControl*>(this)) Invalidate();
   visible_ = v;
   VisibleChanged();
+  if (!dynamic_cast<TWinControl*>(this)) AccessibleVisibilityChanged(this);
   if (parent_ != nullptr && align_ != alNone) parent_->AlignControls();
 }
 

@@ -178,6 +178,10 @@ class TControl : public TComponent, public TElementProps {
   TDragKind dragKind = dkDrag;
   TDragMode dragMode = dmManual;
 
+  // The name screen readers hear for this control alone (Windows-1251); empty: the one its
+  // class gives (platform/vcl/Accessible.h).
+  std::string accessibleName;
+
   // Painting.
   void Invalidate();
   // Paints now, as the window system would (used by tests and screenshots).
@@ -337,6 +341,9 @@ class TWinControl : public TControl {
   enum class MouseKind { Press, Move, Release, DoubleClick };
   void DispatchMouse(MouseKind kind, TMouseButton button, TShiftState shift, int x, int y);
   void DispatchLeave();
+  // A left click in the middle of `target` (this control or a windowless child), delivered as
+  // pointer input is: enter, press, release (the press action of screen readers).
+  void PressAndRelease(TControl* target);
 
  protected:
   // Makes the widget; the default paints through PaintWindow and routes input.
@@ -355,6 +362,9 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   void InvalidateRect(const TRect& r);
+  // Hands one pointer event to `target`, at (x, y) of the widget.
+  void Deliver(MouseKind kind, TControl* target, TMouseButton button, TShiftState shift, int x,
+               int y);
   void MoveInZOrder(TControl* control, int position);
 
   std::vector<TControl*> graphic_;

@@ -85,6 +85,25 @@ void TWinControl::DispatchMouse(MouseKind kind, TMouseButton button, TShiftState
   }
   if (kind != MouseKind::Release && capture_ == nullptr) SetMouseControl(target);
   if (kind == MouseKind::Press && CurrentMouseControl() != target) SetMouseControl(target);
+  Deliver(kind, target, button, shift, x, y);
+}
+
+void TWinControl::PressAndRelease(TControl* target) {
+  if (target != this && (target == nullptr || target->Parent() != this)) return;
+  const TRect r = target == this ? ClientArea() : ChildRect(*target);
+  const int x = r.Left + r.Width() / 2;
+  const int y = r.Top + r.Height() / 2;
+  capture_ = target;
+  SetMouseControl(target);
+  if (!IsAlive(this) || !IsAlive(target)) return;
+  Deliver(MouseKind::Press, target, mbLeft, 1u << ssLeft, x, y);
+  if (IsAlive(this) && IsAlive(target) && capture_ == target) {
+    Deliver(MouseKind::Release, target, mbLeft, 0, x, y);
+  }
+}
+
+void TWinControl::Deliver(MouseKind kind, TControl* target, TMouseButton button, TShiftState shift,
+                          int x, int y) {
   if (!IsAlive(target)) return;
   const TRect placed = target == this ? TRect{} : ChildRect(*target);
   int lx = x - placed.Left;

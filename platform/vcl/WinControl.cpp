@@ -7,6 +7,7 @@
 #include "core/classbuilder.h"
 #include "core/valuereader.h"
 #include "core/writer.h"
+#include "platform/vcl/Accessible.h"
 #include "platform/vcl/ControlWidget.h"
 
 namespace menu {
@@ -32,6 +33,8 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 }
 
 TWinControl::~TWinControl() {
+  // Screen readers stop seeing the control through its widget before anything of it goes.
+  AccessibleWidgetGone(widget_);
   // Leave the parent while still a windowed control, so it drops us from the right list.
   if (Parent() != nullptr) Parent()->RemoveControl(this);
   // Children leave first, so their widgets never die with ours.
@@ -67,6 +70,7 @@ void TWinControl::InsertControl(TControl* control) {
   } else {
     graphic_.push_back(control);
     control->Invalidate();
+    AccessibleControlJoined(control);
   }
   control->ApplyParentColor();
   control->ApplyParentFont();
@@ -82,6 +86,7 @@ void TWinControl::RemoveControl(TControl* control) {
   } else {
     control->Invalidate();
     EraseLast(graphic_, control);
+    AccessibleControlGone(control);
   }
   control->parent_ = nullptr;
   if (control->Align() != alNone) AlignControls();
@@ -125,6 +130,7 @@ QWidget* TWinControl::Handle() {
   if (widget_ == nullptr) {
     QWidget* parent_widget = Parent() != nullptr ? Parent()->Handle() : nullptr;
     widget_ = CreateWidget(parent_widget);
+    AccessibleWidgetMade(this, widget_);
     UpdateWidgetGeometry();
     widget_->setEnabled(Enabled());
     CursorChanged();
@@ -138,6 +144,7 @@ QWidget* TWinControl::Handle() {
 void TWinControl::DestroyHandle() {
   if (widget_ == nullptr) return;
   for (TWinControl* child : windowed_) child->DestroyHandle();
+  AccessibleWidgetGone(widget_);
   delete widget_.data();
   widget_ = nullptr;
 }
