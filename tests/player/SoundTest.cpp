@@ -357,7 +357,7 @@ TEST_F(SoundWithDecodersTest, TheCloseButtonStopsTheMusicAndReleasesTheDecodersF
   ASSERT_TRUE(watcher.hidden);
   EXPECT_FALSE(watcher.music_playing);
   EXPECT_FALSE(watcher.decoders_loaded);
-  EXPECT_EQ(out, "stop-music\n");  // no exit sequence ran
+  EXPECT_EQ(out, "stop-music\nclosed\n");  // no exit sequence ran
   EXPECT_FALSE(f.FExiting);
   EXPECT_TRUE(Application().MessageLog().empty());
 }
