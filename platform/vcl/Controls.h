@@ -187,6 +187,9 @@ class TControl : public TComponent, public TElementProps {
   // Paints now, as the window system would (used by tests and screenshots).
   void Repaint();
   virtual void Paint(TCanvas& canvas);
+  // Whether Paint covers every pixel of the control with opaque colour, so that what lies
+  // beneath it need not be painted.
+  virtual bool PaintsOpaque() const { return false; }
   // Brings to the top or bottom of its kind (windowless or windowed) among the siblings.
   void BringToFront();
   void SendToBack();

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "core/classbuilder.h"
 #include "core/valuereader.h"
@@ -201,11 +202,25 @@ void TWinControl::PaintWindow(TCanvas& canvas) {
 }
 
 void TWinControl::PaintControls(TCanvas& canvas, const TRect& area) {
-  PaintWindow(canvas);
   QPainter* painter = canvas.Painter();
   // Children paint only inside the client area: never over a frame.
   const QRect client = ClientArea().ToQRect();
-  for (TControl* c : graphic_) {
+  // The topmost child that paints all of the area opaquely hides the window's own painting
+  // and every child beneath it.
+  const QRect wanted = area.ToQRect();
+  std::optional<std::size_t> cover;
+  if (client.contains(wanted)) {
+    for (std::size_t i = graphic_.size(); i-- > 0;) {
+      const TControl* c = graphic_[i];
+      if (c->Visible() && c->PaintsOpaque() && ChildRect(*c).ToQRect().contains(wanted)) {
+        cover = i;
+        break;
+      }
+    }
+  }
+  if (!cover) PaintWindow(canvas);
+  for (std::size_t i = cover.value_or(0); i < graphic_.size(); ++i) {
+    TControl* c = graphic_[i];
     TRect r = ChildRect(*c);
     if (!c->Visible() || r.IsEmpty() || !r.ToQRect().intersects(area.ToQRect())) continue;
     const QRect shown = r.ToQRect().intersected(client);

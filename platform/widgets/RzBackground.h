@@ -90,6 +90,7 @@ class TRzBackground : public TGraphicControl {
   void SetFrameStyle(TFrameStyle value);
 
   void Paint(TCanvas& canvas) override;
+  bool PaintsOpaque() const override { return active_ && show_gradient_; }
 
  private:
   void PaintTiled(TCanvas& canvas, const TGraphic& graphic, const TRect& area) const;
