@@ -264,7 +264,8 @@ void WriteDump(TMainForm& form, std::ostream& out) {
   out << "{\"window\":{\"caption\":" << JsonString(form.Caption()) << ",\"left\":" << form.Left()
       << ",\"top\":" << form.Top() << ",\"width\":" << form.Width()
       << ",\"height\":" << form.Height() << "},\"page\":" << JsonString(form.FPageName)
-      << ",\"music\":" << JsonString(form.FMusicName) << "}\n";
+      << ",\"music\":" << JsonString(form.FMusicName) << ",\"components\":" << form.ComponentCount()
+      << "}\n";
   for (TControl* c : form.FElements) {
     out << "{\"class\":" << JsonString(c->ClassName()) << ",\"name\":" << JsonString(c->Name())
         << ",\"left\":" << c->Left() << ",\"top\":" << c->Top() << ",\"width\":" << c->Width()

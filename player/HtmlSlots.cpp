@@ -12,7 +12,7 @@ namespace menu {
 namespace {
 
 // The element each slot shows, to tell a slot left over from an earlier page. Only compared,
-// never followed: the element may be gone.
+// never followed; an element that goes is forgotten first.
 std::unordered_map<const TComponent*, const TControl*>& SlotSources() {
   static std::unordered_map<const TComponent*, const TControl*> sources;
   return sources;
@@ -48,6 +48,10 @@ void HideHtmlSlots(TMainForm& form) {
     if (TvdTextHTML* slot = HtmlSlot(form, i)) slot->Hide();
   }
   form.FHtmlSlotCount = 0;
+}
+
+void ForgetHtmlSource(const TControl& element) {
+  std::erase_if(SlotSources(), [&](const auto& entry) { return entry.second == &element; });
 }
 
 void ShowInHtmlSlot(TMainForm& form, const TvdTextHTML& element) {

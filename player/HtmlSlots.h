@@ -20,5 +20,8 @@ void HideHtmlSlots(TMainForm& form);
 // the document that the element's ToGo names (the player's folder + ToGo without its first
 // two characters). A sixth element on one page is left unshown.
 void ShowInHtmlSlot(TMainForm& form, const TvdTextHTML& element);
+// Forgets an element that is about to go, so that a later element at its address is not
+// taken for it.
+void ForgetHtmlSource(const TControl& element);
 
 }  // namespace menu

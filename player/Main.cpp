@@ -176,16 +176,9 @@ void TMainForm::PlaceWindow() {
                    Scene->Height());
 }
 
-// Kinds that outlive their page stay, nameless, so that showing their page again can name its
-// new elements.
 void TMainForm::Retire(TControl* element) {
   element->Hide();
-  const ElementKind* kind = FindKind(*element);
-  if (kind != nullptr && kind->outlives_page) {
-    element->SetName("");
-    if (!kind->keeps_parent) element->SetParent(nullptr);
-    return;
-  }
+  ForgetHtmlSource(*element);
   element->SetParent(nullptr);
   delete element;
 }

@@ -179,10 +179,6 @@ class TMainForm : public TForm {
     // Elements of earlier pages that are still owned by the window go when a page is shown
     // (FreeOther).
     bool freed_with_page = false;
-    // Kept, hidden and nameless, when its page goes, instead of freed; `keeps_parent` leaves
-    // it on its parent then.
-    bool outlives_page = false;
-    bool keeps_parent = false;
     // Freed when the window closes; the others go with their owner.
     bool freed_on_close = false;
     // The buttons inside the element that keys reach, each with a short name for the trace
@@ -196,7 +192,7 @@ class TMainForm : public TForm {
   // The kind of an element's class; null for classes without one.
   const ElementKind* FindKind(const TPersistent& element) const;
   const HotFeedback* HotKind(const TPersistent* sender) const;
-  // Takes an element off the scene, or keeps it when its kind outlives the page.
+  // Takes an element off the scene and frees it.
   void Retire(TControl* element);
 
   // The resting state of a hot element after its record is read: `keep_normal` saves the

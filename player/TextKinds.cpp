@@ -41,12 +41,13 @@ void TMainForm::RegisterTextKinds() {
        .accessible = AccessibleKind{.role_of = [](const TControl& c) {
          return IsWebAddress(c.ToShow) ? QAccessible::Link : QAccessible::Button;
        }}});
-  // A page's text box never takes typing.
+  // A page's text box never takes typing. It goes with its page: kept, each visit of a page
+  // with text boxes would hold one more for as long as the program runs.
   RegisterKind("TvdTextMultiline",
                {.before = [](TControl& c) { static_cast<TvdTextMultiline&>(c).SetReadOnly(true); },
-                .freed_with_page = true,
-                .outlives_page = true});
-  // The element read from the page stays hidden; a slot of the main window shows it.
+                .freed_with_page = true});
+  // The element read from the page stays hidden and goes with its page; a slot of the main
+  // window shows it.
   RegisterKind("TvdTextHTML", {.owner = ElementKind::Owner::Scene,
                                .after =
                                    [this](TControl& c) {
@@ -56,8 +57,6 @@ void TMainForm::RegisterTextKinds() {
                                      static_cast<TvdTextHTML&>(c).DestroyHandle();
                                      ShowInHtmlSlot(*this, static_cast<TvdTextHTML&>(c));
                                    },
-                               .outlives_page = true,
-                               .keeps_parent = true,
                                .freed_on_close = true});
   // The slot's view is named by its document's title, else by the document's file.
   RegisterAccessibleKind(

@@ -125,6 +125,32 @@ TEST(Pointer, PagesSwitchAfterTheReleaseAndBackAgain) {
   EXPECT_EQ(Field(WindowLine(r), "page"), "A");
 }
 
+// Going back and forth between pages leaves nothing behind: on its second visit a page's
+// window owns as many components as on its first (text boxes included).
+TEST(Pointer, APageVisitedAgainOwnsNoMoreThanOnItsFirstVisit) {
+  Project p("revisit");
+  p.Write("Pages/data.pll", kProject);
+  const std::string memo =
+      "object TLabel\n  Caption = 'TvdTextMultiline'\nend\n"
+      "object Notes: TvdTextMultiline\n  Left = 100\n  Top = 50\n  Lines.Strings = (\n"
+      "    'a note')\nend\n";
+  p.Page("A", Page("A", "  ToGo = 'B'\n") + memo);
+  p.Page("B", Page("B", "  ToGo = 'A'\n") + memo);
+  std::string script = "dump\n";
+  for (int i = 0; i < 3; ++i) {
+    script += "click 15 20\nwaitfor ^page B$ 5000\nclick 15 20\nwaitfor ^page A$ 5000\n";
+  }
+  RunResult r = Script(p, script + "dump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  std::vector<std::string> counts;
+  for (const auto& line : r.lines) {
+    if (line.rfind("{\"window\"", 0) == 0) counts.push_back(Field(line, "components"));
+  }
+  ASSERT_EQ(counts.size(), 2u) << r.out;
+  EXPECT_NE(counts[0], "?");
+  EXPECT_EQ(counts[1], counts[0]);
+}
+
 TEST(Pointer, PressingAnElementThatNamesItsOwnPageRecordsNothing) {
   Project p("own");
   p.Write("Pages/data.pll", kProject);
