@@ -51,12 +51,47 @@ TEST(TextElements, ThePlayerBuildsTheFourKinds) {
                                                "TvdTextHTML"}));
   // The stored HTML element stays hidden; slot t1 shows the document by the document rule.
   EXPECT_EQ(Field(html, "visible"), "false");
-  // Never shown, it keeps no window of its own: earlier pages' HTML elements stay for as long
-  // as the program runs.
+  // Never shown, it keeps no window of its own.
   EXPECT_EQ(Field(html, "hasWindow"), "false");
   std::string expected = "html t1 " + (p.Dir() / "intro.htm").string();
   EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), expected), r.lines.end()) << r.out;
   for (const auto& line : r.lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+// Each page shows its document in the first slot again, however often the pages take turns:
+// the slots of the page that went are let go, and its elements with them.
+TEST(TextElements, EachPageShowsItsDocumentInTheFirstSlotAgain) {
+  Project p("htmlturns");
+  p.Write("Pages/data.pll", "[Main]\nWidth=300\nHeight=200\n[Pages]\nPage0=A\n");
+  for (const char* name : {"A", "B"}) {
+    const std::string other = std::string(name) == "A" ? "B" : "A";
+    p.Write(std::string(name) + ".htm", "<html><body>Page</body></html>");
+    p.Page(name, HeaderRecords(name) +
+                     "object TLabel\n  Caption = 'TvdTextHot'\nend\n"
+                     "object Go: TvdTextHot\n  Left = 10\n  Top = 10\n  Caption = 'Go'\n"
+                     "  Font.Height = -20\n  ToGo = '" +
+                     other +
+                     "'\nend\n"
+                     "object TLabel\n  Caption = 'TvdTextHTML'\nend\n"
+                     "object Html1: TvdTextHTML\n  Left = 150\n  Top = 10\n  Width = 120\n"
+                     "  Height = 80\n  ToGo = '.\\" +
+                     name + ".htm'\nend\n");
+  }
+  std::string script;
+  for (const char* page : {"B", "A", "B"}) {
+    script += "click 15 20\nwaitfor ^page " + std::string(page) + "$ 5000\n";
+  }
+  p.Write("script.txt", script);
+  RunResult r =
+      RunPlayer("--trace --script " + (p.Dir() / "script.txt").string() + " " + p.Dir().string());
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  std::vector<std::string> shown;
+  for (const auto& line : r.lines) {
+    if (line.rfind("html ", 0) == 0) shown.push_back(line);
+  }
+  const std::string a = "html t1 " + (p.Dir() / "A.htm").string();
+  const std::string b = "html t1 " + (p.Dir() / "B.htm").string();
+  EXPECT_EQ(shown, (std::vector<std::string>{a, b, a, b})) << r.out;
 }
 
 TEST(TextElements, AHotTextWithoutHoverColourKeepsItsColour) {
