@@ -29,6 +29,7 @@
 
 #include "core/codepage.h"
 #include "platform/vcl/Picture.h"
+#include "platform/vcl/graphics/PngWriter.h"
 
 namespace menu::palettier {
 
@@ -526,7 +527,7 @@ bool MainWindow::RunLine(const std::string& line, std::string& error, int& statu
   } else if (cmd == "shot") {
     PreviewForm* open = previews_->Open();
     const QPixmap picture = open != nullptr ? open->Widget()->grab() : grab();
-    if (!picture.save(QString::fromStdString(rest), "PNG")) {
+    if (!WritePngFile(picture.toImage(), rest)) {
       status = 1;
       error = "cannot write " + rest;
       return false;

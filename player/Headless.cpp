@@ -15,13 +15,11 @@
 #include "elements/vdImageGalery.h"
 #include "platform/vcl/Accessible.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/graphics/PngWriter.h"
 
 namespace menu {
 
 namespace {
-
-// Qt's PNG quality: 100 is no compression, 0 the strongest; 80 is zlib's fastest level.
-constexpr int kShotPngQuality = 80;
 
 // The keys a script may send, by the names people call them.
 struct ScriptKey {
@@ -246,12 +244,9 @@ bool WriteSceneShot(TMainForm& form, const std::string& path) {
   QWidget* scene = form.Scene->Handle();
   // On a scaled screen the picture has the screen's pixels: the scene's size times the factor.
   QImage image = scene->grab(QRect(0, 0, form.Scene->Width(), form.Scene->Height())).toImage();
-  image = image.convertToFormat(QImage::Format_RGB32);
   const QSize pixels = QSize(form.Scene->Width(), form.Scene->Height()) * image.devicePixelRatio();
   if (image.size() != pixels) image = image.copy(QRect(QPoint(0, 0), pixels));
-  // Light compression: a shot is for comparing pixels, and writing it is part of every
-  // headless run's time.
-  if (!image.save(QString::fromStdString(path), "PNG", kShotPngQuality)) return false;
+  if (!WritePngFile(image, path)) return false;
   form.Tracer().Line("shot", path);
   return true;
 }
