@@ -11,8 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows, widgets, painting
   qt6-base-dev libgl-dev
-  # pictures
-  libjpeg62-turbo-dev libgif-dev
+  # fonts: the player reads fontconfig's configuration ahead, while it starts
+  libfontconfig-dev
+  # pictures (PNG for writing shots)
+  libjpeg62-turbo-dev libgif-dev libpng-dev
   # sound: MP3 decoding, output, WAV, MIDI with a General MIDI sound font
   libmpg123-dev libsdl2-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
   # video
