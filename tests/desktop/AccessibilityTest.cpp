@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "PlayerRun.h"
+#include "Wait.h"
 #include "XStage.h"
 
 namespace menu::test {
@@ -119,14 +120,13 @@ ProgramRun ReadTree(const SessionBus& bus, const std::string& app, const std::st
 // own pace), at most `ms` milliseconds; the last tree is left in `tree`.
 bool ReadUntil(const SessionBus& bus, const std::string& app, std::vector<AtspiObject>& tree,
                const std::function<bool(const std::vector<AtspiObject>&)>& done, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    const ProgramRun r = ReadTree(bus, app);
-    tree = r.exit_code == 0 ? ParseTree(r.out) : std::vector<AtspiObject>{};
-    if (done(tree)) return true;
-    ::usleep(200 * 1000);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return test::WaitUntil(
+      [&] {
+        const ProgramRun r = ReadTree(bus, app);
+        tree = r.exit_code == 0 ? ParseTree(r.out) : std::vector<AtspiObject>{};
+        return done(tree);
+      },
+      ms, 200);
 }
 
 void MakeAccessProject(const Project& p) {

@@ -1,10 +1,9 @@
 // The demo menu on a real X server, with and without a window manager, used with the keyboard
 // alone: Tab reaches the hot text that leads on, the focus mark shows around it, and Return
 // switches the page.
-#include <chrono>
-#include <thread>
 
 #include "PlayerRun.h"
+#include "Wait.h"
 #include "XStage.h"
 
 namespace menu::test {
@@ -99,11 +98,12 @@ TEST_P(KeyboardStage, TheDemoGoesToItsSecondPageByKeysAlone) {
       focused = line == "focus " + hot.name;
     }
     ASSERT_TRUE(focused) << player.Out();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      seen = Grab(d, w, width, height);
-    } while (!MarkAbove(seen, hot) && std::chrono::steady_clock::now() < deadline);
+    test::WaitUntil(
+        [&] {
+          seen = Grab(d, w, width, height);
+          return MarkAbove(seen, hot);
+        },
+        5000, 50);
   }
   if (!MarkAbove(seen, hot)) {
     const auto kept = std::filesystem::temp_directory_path() / "menu_xstage_keys_seen.png";
