@@ -305,6 +305,8 @@ class TWinControl : public TControl {
   // The widget if it exists, without making one.
   QWidget* Widget() const { return widget_; }
   void HandleNeeded() { Handle(); }
+  // Puts a child's newly made widget at its place among its siblings' widgets.
+  void StackChildWidget(TWinControl* child);
   // Takes the widget down (and the widgets of windowed children); it returns when needed.
   void DestroyHandle();
 

@@ -64,7 +64,7 @@ void TWinControl::InsertControl(TControl* control) {
         win->widget_->setParent(widget_);
         win->UpdateWidgetGeometry();
         win->widget_->setVisible(win->Visible());
-      } else {
+      } else if (win->Visible()) {
         win->HandleNeeded();
       }
     }
@@ -136,8 +136,13 @@ QWidget* TWinControl::Handle() {
     widget_->setEnabled(Enabled());
     CursorChanged();
     WidgetCreated();
-    for (TWinControl* child : windowed_) child->HandleNeeded();
-    if (Parent() != nullptr) widget_->setVisible(Visible());
+    for (TWinControl* child : windowed_) {
+      if (child->Visible()) child->HandleNeeded();
+    }
+    if (Parent() != nullptr) {
+      widget_->setVisible(Visible());
+      Parent()->StackChildWidget(this);
+    }
   }
   return widget_;
 }
@@ -170,7 +175,24 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TWinControl::VisibleChanged() {
-  if (widget_ != nullptr && Parent() != nullptr) widget_->setVisible(Visible());
+  if (widget_ != nullptr && Parent() != nullptr) {
+    widget_->setVisible(Visible());
+  } else if (widget_ == nullptr && Visible() && Parent() != nullptr &&
+             Parent()->widget_ != nullptr) {
+    HandleNeeded();
+  }
+}
+
+void TWinControl::StackChildWidget(TWinControl* child) {
+  // A widget made after its siblings' goes beneath the first later sibling that has one.
+  auto it = std::find(windowed_.begin(), windowed_.end(), child);
+  if (it == windowed_.end()) return;
+  for (++it; it != windowed_.end(); ++it) {
+    if ((*it)->widget_ != nullptr) {
+      child->widget_->stackUnder((*it)->widget_);
+      return;
+    }
+  }
 }
 
 void TWinControl::EnabledChanged() {

@@ -68,6 +68,41 @@ TEST(Controls, WindowlessChildrenPaintAboveTheParentAndBelowWindowedSiblings) {
   EXPECT_EQ(PixelAt(img, 10, 10), kPanel);
 }
 
+// Three windowed panels on the same spot, in the order red, green, blue; the green one hidden
+// when the window shows.
+struct StackedPanels : Scene {
+  TPanel* panels[3];
+  StackedPanels() {
+    const TColor colours[3] = {clRed, clGreen, clBlue};
+    for (int i = 0; i < 3; ++i) {
+      panels[i] = new TPanel(&form);
+      panels[i]->bevelOuter = bvNone;
+      panels[i]->SetColor(colours[i]);
+      panels[i]->SetBounds(10, 10, 50, 50);
+      if (i == 1) panels[i]->SetVisible(false);
+      panels[i]->SetParent(panel);
+    }
+  }
+};
+
+TEST(Controls, AHiddenWindowedChildGetsItsWidgetWhenShownAtItsPlaceInTheOrder) {
+  // Made when first shown or asked for, the widget still lies above its earlier siblings and
+  // below its later ones.
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked for" : "shown");
+    StackedPanels s;
+    EXPECT_EQ(s.panels[1]->Widget(), nullptr);  // nothing is made for a hidden control
+    if (asked) s.panels[1]->HandleNeeded();
+    s.panels[1]->Show();
+    ASSERT_NE(s.panels[1]->Widget(), nullptr);
+    EXPECT_EQ(PixelAt(s.Grab(), 30, 30), clBlue);
+    s.panels[2]->Hide();
+    EXPECT_EQ(PixelAt(s.Grab(), 30, 30), clGreen);
+    s.panels[1]->Hide();
+    EXPECT_EQ(PixelAt(s.Grab(), 30, 30), clRed);
+  }
+}
+
 TEST(Controls, LaterWindowlessChildrenLieOnTopAndOrderCanChange) {
   Scene s;
   auto* a = new TProbe(&s.form, clRed);
