@@ -1,5 +1,6 @@
 #include "player/Main.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "player/HtmlSlots.h"
@@ -11,6 +12,7 @@
 #include "core/reader.h"
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Font.h"
 
 #include <algorithm>
 
@@ -253,7 +255,12 @@ void TMainForm::LoadPage(const std::string& path) {
     ~Done() { flag = false; }
   } done{loading_};
   ClearScene();
-  Application().ProcessMessagesFor(clear_pause_ms_);
+  // The first page's pause also readies the fonts the page will need; the pause stays as long.
+  QElapsedTimer pause;
+  pause.start();
+  ReadyFonts();
+  Application().ProcessMessagesFor(
+      std::max(0, clear_pause_ms_ - static_cast<int>(pause.elapsed())));
   FElements.clear();
   for (TPanel* holder : PCol) holder->SetCaption("");
   try {

@@ -1,6 +1,5 @@
 // player: shows a menu project.
 
-#include <fontconfig/fontconfig.h>
 #include <strings.h>
 #include <QApplication>
 #include <QDir>
@@ -13,11 +12,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/system/Paths.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Font.h"
 #include "player/Headless.h"
 #include "player/Main.h"
 
@@ -243,9 +242,7 @@ int main(int argc, char** argv) {
   }
   if (!choose && !CheckProjectFolder(dir)) return 1;
   ApplyScale(o.scale);
-  // Reading fontconfig's configuration and font caches takes several milliseconds that the
-  // window's first text widget would spend; a thread reads them while Qt starts.
-  std::jthread font_configuration([] { FcInit(); });
+  menu::StartReadyingFonts();  // the first page's pause finishes readying them
   std::unique_ptr<DisplayCheck> display_check = std::make_unique<DisplayCheck>();
   QApplication app(argc, argv);
   display_check.reset();
@@ -263,7 +260,6 @@ int main(int argc, char** argv) {
 
   menu::TMainForm form(nullptr, dir, &trace);
   form.SetFullScreen(o.full_screen);
-  font_configuration.join();  // before the window makes its text widgets
   form.Show();
   // A kiosk takes the keyboard at once, so that Escape works before any click.
   if (o.full_screen && form.Widget() != nullptr) form.Widget()->activateWindow();

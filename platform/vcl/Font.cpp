@@ -2,6 +2,8 @@
 
 #include "core/arith.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -79,7 +82,30 @@ QString FirstInstalled(std::initializer_list<std::string_view> candidates) {
                            static_cast<qsizetype>(candidates.begin()->size()));
 }
 
+std::jthread& FontConfigurationReader() {
+  static std::jthread reader;
+  return reader;
+}
+
 }  // namespace
+
+void StartReadyingFonts() {
+  std::jthread& reader = FontConfigurationReader();
+  if (!reader.joinable()) reader = std::jthread([] { FcInit(); });
+}
+
+void ReadyFonts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::jthread& reader = FontConfigurationReader();
+    if (reader.joinable()) reader.join();
+    if (QGuiApplication::instance() == nullptr) return;
+    QFontDatabase::families();
+    for (std::string_view face : {"MS Sans Serif", "Arial", "Times New Roman", "Courier New"}) {
+      MapFontFamily(face);
+    }
+  });
+}
 
 int FontSizeToHeight(int size) {
   // Negated in 64 bits: the one result that is the smallest int has no int negative.

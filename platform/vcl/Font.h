@@ -45,6 +45,14 @@ std::string FromQString(const QString& text);
 // else gets a sans, serif or monospaced default by its name.
 QString MapFontFamily(std::string_view face);
 
+// Fonts take several milliseconds to ready on first use: fontconfig reads its configuration and
+// caches, then Qt fills its font database. StartReadyingFonts, called as the program starts,
+// reads fontconfig's part on a thread of its own. ReadyFonts, called once the application
+// exists at a moment the program waits anyway, waits for that thread and fills Qt's database
+// and the families pages name most; it does its work once.
+void StartReadyingFonts();
+void ReadyFonts();
+
 // What a font is made of, with the platform's defaults (MS Sans Serif, 8 points).
 struct FontMetricsSpec {
   std::string name = "MS Sans Serif";
