@@ -245,6 +245,18 @@ bool TMainForm::ReadElement(TFileStream& file, const TLabel& marker) {
   return true;
 }
 
+// The window's hidden windowed controls (the HTML views) get their widgets once, so that a page
+// that shows one finds it made.
+void TMainForm::MakeHiddenWidgets() {
+  if (hidden_widgets_made_) return;
+  hidden_widgets_made_ = true;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* control = dynamic_cast<TWinControl*>(Components(i));
+    if (control != nullptr && control->Parent() != nullptr && control->Parent()->HandleAllocated())
+      control->HandleNeeded();
+  }
+}
+
 void TMainForm::LoadPage(const std::string& path) {
   HideHtmlSlots(*this);
   if (!FileExists(path)) return;
@@ -255,10 +267,13 @@ void TMainForm::LoadPage(const std::string& path) {
     ~Done() { flag = false; }
   } done{loading_};
   ClearScene();
-  // The first page's pause also readies the fonts the page will need; the pause stays as long.
+  // The first page's pause, which the window spends waiting anyway, also readies the fonts,
+  // loads the MP3 decoders and makes the widgets of the hidden HTML views; it stays as long.
   QElapsedTimer pause;
   pause.start();
   ReadyFonts();
+  LoadDecoders();
+  MakeHiddenWidgets();
   Application().ProcessMessagesFor(
       std::max(0, clear_pause_ms_ - static_cast<int>(pause.elapsed())));
   FElements.clear();

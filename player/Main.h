@@ -76,6 +76,8 @@ class TMainForm : public TForm {
   TMPEGPlayer* MPlayer = nullptr;
   TMPEGPlayer* MPlayer2 = nullptr;
   void AudioStartup();
+  void LoadDecoders();
+  void MakeHiddenWidgets();
   void PlayClickSound(const std::string& name);
   void StopClickSound();
   void PlayMusic(const std::string& name);
@@ -227,6 +229,8 @@ class TMainForm : public TForm {
   Trace* trace_;
   bool loading_ = false;
   int clear_pause_ms_ = kClearPauseMs;
+  bool decoders_tried_ = false;
+  bool hidden_widgets_made_ = false;
   bool full_screen_ = false;
   // Keys: the filter that sees every key of the window, the focused control (and the last one)
   // and its place in the page order, the control a held Return or Space keeps down, and the mark.

@@ -67,6 +67,13 @@ void TMainForm::AudioStartup() {
   if (MediaPlayer2 == nullptr) MediaPlayer2 = MakeMediaPlayer(this, "MediaPlayer2");
   if (MPlayer == nullptr) MPlayer = MakeMpegPlayer(this, "MPlayer");
   if (MPlayer2 == nullptr) MPlayer2 = MakeMpegPlayer(this, "MPlayer2");
+}
+
+void TMainForm::LoadDecoders() {
+  // Once, in the first page's pause, when the program waits anyway (loading a copy can start
+  // the sound system), or at the first sound if no page came before it.
+  if (decoders_tried_) return;
+  decoders_tried_ = true;
 
   // Each MP3 player loads its own copy of the decoder library: the one in "Pages\" serves click
   // and hover sounds, the one in "Pages\System" page music. Projects made elsewhere may carry
@@ -113,7 +120,8 @@ void TMainForm::PlayClickSound(const std::string& name) {
   const std::string stored = FileSystemToStored(path);
   switch (KindOf(name)) {
     case SoundKind::kMp3:
-      if (!MPlayer->IsDecoderLoaded()) return;  // reported at start-up
+      LoadDecoders();
+      if (!MPlayer->IsDecoderLoaded()) return;  // reported when loaded
       MPlayer->SetStreamName(stored);
       MPlayer->OpenStream();
       MPlayer->PlayStream();
@@ -153,7 +161,8 @@ void TMainForm::PlayMusic(const std::string& name) {
   const std::string stored = FileSystemToStored(path);
   switch (KindOf(name)) {
     case SoundKind::kMp3:
-      if (!MPlayer2->IsDecoderLoaded()) return;  // reported at start-up
+      LoadDecoders();
+      if (!MPlayer2->IsDecoderLoaded()) return;  // reported when loaded
       MPlayer2->SetStreamName(stored);
       MPlayer2->OpenStream();
       MPlayer2->PlayStream();

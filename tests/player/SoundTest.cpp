@@ -112,8 +112,14 @@ class SoundWithDecodersTest : public SoundTest {
   }
 };
 
-TEST_F(SoundWithDecodersTest, StartUpLoadsOneDecoderCopyPerChannelQuietly) {
+TEST_F(SoundWithDecodersTest, TheFirstPageLoadsOneDecoderCopyPerChannelQuietly) {
+  project.Page("First", HeaderRecords("First"));
   TMainForm& f = Form();
+  // Loading a copy may start the sound system: it waits for the first page's pause.
+  EXPECT_FALSE(f.MPlayer->IsDecoderLoaded());
+  EXPECT_FALSE(f.MPlayer2->IsDecoderLoaded());
+  f.ShowPage("First");
+  ASSERT_EQ(f.FPageName, "First");
   EXPECT_TRUE(f.MPlayer->IsDecoderLoaded());
   EXPECT_TRUE(f.MPlayer2->IsDecoderLoaded());
   const std::string folder = FileSystemToStored(project.Dir().string()) + "/";
@@ -379,8 +385,10 @@ TEST_F(SoundWithDecodersTest, ATickWithNothingRecordedDoesNothing) {
 
 TEST_F(SoundTest, WithoutDecoderCopiesTheMessageComesOnceAndWavStillPlays) {
   TMainForm& f = Form();
-  EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
+  // Without a page before it, the first MP3 sound loads the copies.
+  EXPECT_TRUE(Application().MessageLog().empty());
   EXPECT_NO_THROW(f.PlayClickSound("click.mp3"));
+  EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
   EXPECT_TRUE(f.MPlayer->StreamName().empty());
   EXPECT_NO_THROW(f.PlayMusic("long.mp3"));
   EXPECT_FALSE(f.MPlayer2->Opened());
@@ -394,8 +402,8 @@ TEST_F(SoundTest, WithoutDecoderCopiesTheMessageComesOnceAndWavStillPlays) {
 TEST_F(SoundTest, AMissingMusicCopyOnlyTakesMp3FromTheMusic) {
   AddDecoders(project, true, false);
   TMainForm& f = Form();
-  EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
   f.PlayClickSound("click.mp3");
+  EXPECT_EQ(Application().MessageLog(), (std::vector<std::string>{"Can't load MPEG library"}));
   EXPECT_TRUE(Mp3Plays(f.MPlayer));
   f.PlayMusic("long.mp3");
   EXPECT_FALSE(f.MPlayer2->Opened());
