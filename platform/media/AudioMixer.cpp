@@ -1,12 +1,53 @@
 #include "platform/media/AudioMixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace menu::media {
 
 namespace {
+
+// SDL2 is loaded when the mixer first plays, not with the program: the program starts without
+// the sound system's libraries, and a menu that plays no sound never loads them. Other users of
+// SDL in the process (the MP3 decoder) share the same loaded library.
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+struct SdlAudio {
+  decltype(&SDL_WasInit) WasInit = nullptr;
+  decltype(&SDL_SetHint) SetHint = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+};
+
+// SDL's audio functions, loaded once; null when SDL cannot be loaded, and sound then goes on
+// silently as it does without a sound system.
+const SdlAudio* Sdl() {
+  static const SdlAudio* const loaded = []() -> const SdlAudio* {
+    void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static SdlAudio sdl;
+    bool complete = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+      complete = complete && fn != nullptr;
+    };
+    bind(sdl.WasInit, "SDL_WasInit");
+    bind(sdl.SetHint, "SDL_SetHint");
+    bind(sdl.InitSubSystem, "SDL_InitSubSystem");
+    bind(sdl.QuitSubSystem, "SDL_QuitSubSystem");
+    bind(sdl.OpenAudioDevice, "SDL_OpenAudioDevice");
+    bind(sdl.PauseAudioDevice, "SDL_PauseAudioDevice");
+    bind(sdl.CloseAudioDevice, "SDL_CloseAudioDevice");
+    return complete ? &sdl : nullptr;
+  }();
+  return loaded;
+}
 
 constexpr auto kBufferPeriod = std::chrono::microseconds(1000000LL * kMixBufferFrames / kMixRate);
 constexpr auto kRetryInterval = std::chrono::seconds(1);
@@ -23,9 +64,10 @@ AudioMixer::AudioMixer(bool try_device)
 AudioMixer::~AudioMixer() {
   std::lock_guard output(output_mutex_);
   StopPacerLocked();
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  // Both are set only when SDL was loaded.
+  if (device_ != 0) Sdl()->CloseAudioDevice(device_);
   device_ = 0;
-  if (sdl_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (sdl_audio_) Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
   sdl_audio_ = false;
 }
 
@@ -89,10 +131,10 @@ std::uint64_t AudioMixer::Passes() const {
 
 void AudioMixer::StartOutputLocked() {
   started_ = true;
-  if (try_device_) {
+  if (const SdlAudio* sdl = try_device_ ? Sdl() : nullptr) {
     // The host program owns its signals; SDL would otherwise turn Ctrl+C into a quit event.
-    if (SDL_WasInit(0) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (sdl->WasInit(0) == 0) sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_audio_ = sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (sdl_audio_ && OpenDeviceLocked()) return;
   }
   StartPacerLocked();
@@ -109,9 +151,9 @@ bool AudioMixer::OpenDeviceLocked() {
   want.userdata = this;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the sound card takes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) return false;
-  SDL_PauseAudioDevice(device_, 0);
+  Sdl()->PauseAudioDevice(device_, 0);
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "platform/media/MediaModules.h"
-#include "platform/media/WaveDevice.h"
 #include "platform/system/Paths.h"
 
 namespace menu {
@@ -27,9 +26,10 @@ std::string UpperAscii(std::string_view text) {
 class Registry {
  public:
   Registry() {
-    kinds_[dtWaveAudio] = {{".WAV"},
-                           [](const MediaOpenRequest& r) { return media::OpenWaveDevice(r.path); }};
-    // MIDI and video come from modules loaded on first use.
+    // Wave sound, MIDI and video come from modules loaded on first use.
+    kinds_[dtWaveAudio] = {{".WAV"}, [](const MediaOpenRequest& r) {
+                             return media::OpenWithModule(media::kWaveModule, r);
+                           }};
     kinds_[dtSequencer] = {{".MID", ".RMI"}, [](const MediaOpenRequest& r) {
                              return media::OpenWithModule(media::kMidiModule, r);
                            }};

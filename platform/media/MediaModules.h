@@ -1,7 +1,8 @@
 #pragma once
-// The devices that need large libraries (video: FFmpeg; MIDI: FluidSynth) are shared modules,
-// loaded when a medium of their kind is first opened: a menu that plays none starts without
-// those libraries, and a machine without them still plays everything else. A module uses the
+// The devices that need large libraries (video: FFmpeg; MIDI: FluidSynth; wave sound:
+// libsndfile with its codecs) are shared modules, loaded when a medium of their kind is first
+// opened: a menu that plays none starts without those libraries, and a machine without them
+// still plays everything else. A module uses the
 // program's own code (the mixer, paths, errors), which the program exports for it.
 
 #include <memory>
@@ -20,6 +21,7 @@ inline constexpr const char* kModuleEntry = "menu_media_module_open";
 // The module files.
 inline constexpr const char* kVideoModule = "menu_video.so";
 inline constexpr const char* kMidiModule = "menu_midi.so";
+inline constexpr const char* kWaveModule = "menu_wave.so";
 
 // The folders a module is looked for in, in order: the program's folder, the build's module
 // folder, and lib/menu/ beside the program's folder (an installed program).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Expect.h"
 #include "MediaFixtures.h"
 #include "WidgetsEnvironment.h"
@@ -287,12 +289,21 @@ TEST_F(MediaPlayerTest, WithoutASoundFontOnlyMidiFilesFail) {
   EXPECT_EQ(player.Length(), 1000);
 }
 
-// MIDI comes from a module loaded on first use: without it (each test runs in a process of its
-// own, so it is not loaded yet) a MIDI file gets a clear error and WAV files still play; once
-// the module can be found, MIDI plays.
+// Each kind comes from a module of its own, loaded on first use: without the MIDI module (each
+// test runs in a process of its own, so it is not loaded yet) a MIDI file gets a clear error
+// and WAV files still play from theirs; once the module can be found, MIDI plays.
 TEST_F(MediaPlayerTest, WithoutItsModuleOnlyMidiFilesFail) {
   const std::vector<std::string> saved = media::MediaModuleFolders();
-  media::SetMediaModuleFolders({dir_->File("no-modules")});
+  const std::string wave_only = dir_->File("wave-only");
+  std::filesystem::create_directories(wave_only);
+  for (const std::string& folder : saved) {
+    if (std::filesystem::exists(folder + media::kWaveModule)) {
+      std::filesystem::create_symlink(folder + media::kWaveModule,
+                                      wave_only + "/" + media::kWaveModule);
+      break;
+    }
+  }
+  media::SetMediaModuleFolders({wave_only});
   TMediaPlayer player(nullptr);
   player.SetFileName(Stored("song.mid"));
   try {
