@@ -275,6 +275,8 @@ void TControl::Invalidate() {
 
 void TControl::Repaint() {
   Invalidate();
+  // A control being read paints once it is whole, not at each property.
+  if (HasState(csLoading | csReading)) return;
   if (auto* win = dynamic_cast<TWinControl*>(this)) {
     if (win->widget_ != nullptr) win->widget_->repaint();
   } else if (parent_ != nullptr && parent_->widget_ != nullptr) {

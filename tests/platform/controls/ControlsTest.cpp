@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include "PanelScene.h"
+#include "Wait.h"
 #include "WidgetsEnvironment.h"
 #include "core/classregistry.h"
 #include "core/exceptions.h"
@@ -100,6 +102,34 @@ TEST(Controls, AHiddenWindowedChildGetsItsWidgetWhenShownAtItsPlaceInTheOrder) {
     EXPECT_EQ(PixelAt(s.Grab(), 30, 30), clGreen);
     s.panels[1]->Hide();
     EXPECT_EQ(PixelAt(s.Grab(), 30, 30), clRed);
+  }
+}
+
+TEST(Controls, RepaintPaintsAtOnceExceptWhileTheControlIsRead) {
+  // A control being read from a page sets many properties that each ask for a repaint; it is
+  // painted once it is whole, when the event loop comes round.
+  struct CountingProbe : TProbe {
+    using TProbe::TProbe;
+    void Paint(TCanvas& canvas) override {
+      ++paints;
+      TProbe::Paint(canvas);
+    }
+    int paints = 0;
+  };
+  for (const std::uint32_t state : {0u, std::uint32_t{csLoading}, std::uint32_t{csReading}}) {
+    SCOPED_TRACE(state);
+    Scene s;
+    auto* probe = new CountingProbe(&s.form);
+    probe->SetParent(s.panel);
+    probe->SetBounds(10, 10, 20, 20);
+    s.Grab();
+    QApplication::processEvents();
+    probe->paints = 0;
+    probe->SetState(state, true);
+    probe->Repaint();
+    EXPECT_EQ(probe->paints, state == 0 ? 1 : 0);
+    probe->SetState(state, false);
+    EXPECT_TRUE(test::PumpUntil([&] { return probe->paints > 0; }, 5000));
   }
 }
 
