@@ -23,7 +23,7 @@ echo "Installed tree:"
 
 for f in bin/player bin/palettier \
   lib/menu/decoder/click/mpegdll.dll lib/menu/decoder/music/mpegdll.dll \
-  lib/menu/menu_midi.so lib/menu/menu_video.so \
+  lib/menu/menu_wave.so lib/menu/menu_midi.so lib/menu/menu_video.so \
   share/menu-player/demo/Pages/data.pll share/menu-player/demo/Pages/start.pmp \
   share/menu-player/demo/Pages/pictures.pmp share/menu-player/demo/Pages/buttons.pmp \
   share/menu-player/demo/Pages/clip.avi share/menu-player/demo/Pages/click.wav \
@@ -67,6 +67,7 @@ echo "$out"
 [ "$status" -eq 0 ] || fail "the installed player ended with $status on the demo's pages"
 grep -qx "page buttons" <<<"$out" || fail "the installed player did not reach the buttons page"
 grep -q "^error" <<<"$out" && fail "the installed demo's pages reported an error"
+grep -q "^sound .*click.wav" <<<"$out" || fail "the installed player played no wave sound"
 
 # A project without decoder library copies of its own: the player takes those it installed.
 cp -r "$prefix/share/menu-player/demo" "$prefix/bare"
