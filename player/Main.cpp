@@ -224,6 +224,9 @@ bool TMainForm::ReadElement(TFileStream& file, const TLabel& marker) {
     element = dynamic_cast<TControl*>(made.get());
     if (element == nullptr) throw EClassNotFound(Format(msg::kClassNotFound, {class_name}));
     if (kind.before) kind.before(*element);
+    // Read from here on: its window, made as it joins the scene, takes the settings read
+    // once, when the record is done, instead of the defaults first.
+    element->SetState(csLoading, true);
     element->SetParent(Scene);
     ReadObjectStream(file, element);
     made.release();

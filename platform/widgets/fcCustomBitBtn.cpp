@@ -271,7 +271,8 @@ void TfcCustomBitBtn::WidgetCreated() {
   // Focus comes only from the program (SetFocus): neither a click nor the window's activation
   // moves it to a button, so pages look as made until the program asks.
   Widget()->setFocusPolicy(Qt::NoFocus);
-  ApplyMask();
+  // While a page record is read the outline waits for the settings (ObjectLoaded).
+  if (!HasState(csLoading)) ApplyMask();
 }
 
 void TfcCustomBitBtn::FocusChanged(bool) {
