@@ -1,5 +1,6 @@
 #include "player/Main.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "player/HtmlSlots.h"
@@ -15,6 +16,17 @@
 #include <algorithm>
 
 namespace menu {
+
+namespace {
+
+// Qt asks each window that appears to paint itself by a queued request, which would come after
+// the scene's first paint and paint every button and text box of the page a second time.
+// Taken now, the requests join the scene's first paint.
+void PaintNewWindowsWithScene() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+}  // namespace
 
 const ClassInfo& TMainForm::StaticClassInfo() {
   static const ClassInfo info = ClassBuilder<TMainForm>("TMainForm", &TForm::StaticClassInfo())
@@ -280,6 +292,7 @@ void TMainForm::LoadPage(const std::string& path) {
       ReadObjectStream(file, &marker);
       ReadElement(file, marker);
     }
+    PaintNewWindowsWithScene();
   } catch (const Exception& e) {
     // The load ends here: the file is closed, the elements built so far stay, and a page
     // switch that was waiting is dropped so the failure is reported once.
