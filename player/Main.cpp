@@ -288,6 +288,8 @@ void TMainForm::LoadPage(const std::string& path) {
 
     while (file.Position() < file.Size()) {
       TLabel marker(this);
+      // Only its caption, the element's class, is wanted: it is never measured to its text.
+      marker.SetAutoSize(false);
       marker.SetParent(this);
       ReadObjectStream(file, &marker);
       ReadElement(file, marker);
