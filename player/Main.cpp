@@ -1,5 +1,6 @@
 #include "player/Main.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -17,6 +18,17 @@
 #include <algorithm>
 
 namespace menu {
+
+namespace {
+
+// Qt asks each window that appears to paint itself by a queued request, which would come after
+// the scene's first paint and paint every button and text box of the page a second time.
+// Taken now, the requests join the scene's first paint.
+void PaintNewWindowsWithScene() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+}  // namespace
 
 const ClassInfo& TMainForm::StaticClassInfo() {
   static const ClassInfo info = ClassBuilder<TMainForm>("TMainForm", &TForm::StaticClassInfo())
@@ -226,6 +238,9 @@ bool TMainForm::ReadElement(TFileStream& file, const TLabel& marker) {
     element = dynamic_cast<TControl*>(made.get());
     if (element == nullptr) throw EClassNotFound(Format(msg::kClassNotFound, {class_name}));
     if (kind.before) kind.before(*element);
+    // Read from here on: its window, made as it joins the scene, takes the settings read
+    // once, when the record is done, instead of the defaults first.
+    element->SetState(csLoading, true);
     element->SetParent(Scene);
     ReadObjectStream(file, element);
     made.release();
@@ -295,10 +310,13 @@ void TMainForm::LoadPage(const std::string& path) {
 
     while (file.Position() < file.Size()) {
       TLabel marker(this);
+      // Only its caption, the element's class, is wanted: it is never measured to its text.
+      marker.SetAutoSize(false);
       marker.SetParent(this);
       ReadObjectStream(file, &marker);
       ReadElement(file, marker);
     }
+    PaintNewWindowsWithScene();
   } catch (const Exception& e) {
     // The load ends here: the file is closed, the elements built so far stay, and a page
     // switch that was waiting is dropped so the failure is reported once.

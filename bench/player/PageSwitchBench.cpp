@@ -55,7 +55,6 @@ void RunSwitches(benchmark::State& state, const std::string& dir) {
     double cpu_ms = 0;
     const double ms = SwitchMs(form, *way, true, &cpu_ms);
     cpu += cpu_ms;
-    fprintf(stderr, "%s %.1f %.1f\n", form.FPageName.c_str(), ms, cpu_ms);
     state.SetIterationTime(ms / 1000.0);
     total += ms;
     longest = std::max(longest, ms);

@@ -1,8 +1,10 @@
 #include "platform/vcl/Canvas.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <array>
@@ -589,6 +591,52 @@ void TCanvas::PatternAnd(const TRect& r, const Pattern8x8& pattern, TColor color
 
 // --- text ---
 
+namespace {
+
+// The glyphs of the text drawn last, placed on a baseline at 0: text effects draw one text
+// several times in a row in other colours and places, and it is shaped once. Plain fonts only;
+// lines and other decorations go the usual way.
+class ShapedText {
+ public:
+  const QList<QGlyphRun>* For(const QString& text, const QFont& font) {
+    if (font.underline() || font.strikeOut() || font.overline()) return nullptr;
+    if (text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator)) {
+      return nullptr;
+    }
+    if (!valid_ || text != text_ || font != font_) {
+      QTextLayout layout(text, font);
+      layout.setCacheEnabled(true);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      layout.endLayout();
+      runs_ = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+      const qreal baseline = line.isValid() ? line.y() + line.ascent() : 0;
+      for (QGlyphRun& run : runs_) {
+        QList<QPointF> at = run.positions();
+        for (QPointF& p : at) p.ry() -= baseline;
+        run.setPositions(at);
+      }
+      text_ = text;
+      font_ = font;
+      valid_ = true;
+    }
+    return &runs_;
+  }
+
+ private:
+  bool valid_ = false;
+  QString text_;
+  QFont font_;
+  QList<QGlyphRun> runs_;
+};
+
+ShapedText& LastShapedText() {
+  static ShapedText shaped;
+  return shaped;
+}
+
+}  // namespace
+
 void TCanvas::TextOut(int x, int y, std::string_view text) {
   if (!painter_) return;
   QString q = ToQString(text);
@@ -604,7 +652,11 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   if (bkMode_ == TBkMode::Opaque) p.fillRect(QRect(x, y, m.width, m.height), ToQColor(bkColor_));
   p.setFont(font);
   p.setPen(ToQColor(font_.color));
-  p.drawText(QPoint(x, y + m.ascent), q);
+  if (const QList<QGlyphRun>* runs = LastShapedText().For(q, font)) {
+    for (const QGlyphRun& run : *runs) p.drawGlyphRun(QPointF(x, y + m.ascent), run);
+  } else {
+    p.drawText(QPoint(x, y + m.ascent), q);
+  }
   penPos_ = {x + m.width, y};
 }
 

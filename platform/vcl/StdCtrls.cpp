@@ -1,5 +1,6 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -198,6 +199,10 @@ void TMemo::SyncWidget() {
   pal.setColor(QPalette::Base, ToQColor(Color()));
   pal.setColor(QPalette::Text, ToQColor(Font()->Color()));
   editor->setPalette(pal);
+  // The editor fits its scroll bars to the new text in a queued call: made now, before the
+  // first paint, rather than after it, which would paint the box and what lies beneath it
+  // twice.
+  QCoreApplication::sendPostedEvents(editor, QEvent::MetaCall);
   syncing_ = false;
 }
 

@@ -29,6 +29,23 @@ QRegion RegionOfAlpha(const QImage& face) {
   return region;
 }
 
+// The region of a face, shared by the buttons that share the face (fcShapeBtn.cpp shares like
+// faces): a few, the latest first, found by the image's key, which changes with its pixels.
+const QRegion& FaceRegion(const QImage& face) {
+  static std::vector<std::pair<qint64, QRegion>> regions;
+  constexpr std::size_t kKept = 32;
+  const qint64 key = face.cacheKey();
+  auto it = std::find_if(regions.begin(), regions.end(),
+                         [key](const auto& entry) { return entry.first == key; });
+  if (it == regions.end()) {
+    if (regions.size() >= kKept) regions.pop_back();
+    regions.insert(regions.begin(), {key, RegionOfAlpha(face)});
+  } else if (it != regions.begin()) {
+    std::rotate(regions.begin(), it, it + 1);
+  }
+  return regions.front().second;
+}
+
 // A face larger than this, or longer than this on one side, is not drawn (nor hit).
 constexpr std::int64_t kMaxFacePixels = 2048ll * 2048;
 constexpr int kMaxFaceSide = 8192;
@@ -222,7 +239,7 @@ void TfcCustomBitBtn::ObjectLoaded() {
 const QRegion& TfcCustomBitBtn::ShapeRegion() const {
   int index = ShapeFollowsDown() && DrawnDown() ? 1 : 0;
   if (!region_[index]) {
-    region_[index] = std::make_unique<QRegion>(RegionOfAlpha(CachedFace(index == 1)));
+    region_[index] = std::make_unique<QRegion>(FaceRegion(CachedFace(index == 1)));
   }
   return *region_[index];
 }
@@ -254,7 +271,8 @@ void TfcCustomBitBtn::WidgetCreated() {
   // Focus comes only from the program (SetFocus): neither a click nor the window's activation
   // moves it to a button, so pages look as made until the program asks.
   Widget()->setFocusPolicy(Qt::NoFocus);
-  ApplyMask();
+  // While a page record is read the outline waits for the settings (ObjectLoaded).
+  if (!HasState(csLoading)) ApplyMask();
 }
 
 void TfcCustomBitBtn::FocusChanged(bool) {

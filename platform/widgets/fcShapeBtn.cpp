@@ -42,6 +42,38 @@ std::pair<int, int> StepsWithin(int start, int delta, int steps, int lo, int hi)
   return {first, last};
 }
 
+// Drawn faces shared by every shaped button that looks the same: a page of like buttons
+// draws one face, not one each. The key holds every input of the drawing; small faces only,
+// and few of them, the oldest going first.
+class SharedShapeFaces {
+ public:
+  using Key = std::vector<std::int64_t>;
+
+  const QImage* Find(const Key& key) {
+    auto it = std::find_if(faces_.begin(), faces_.end(),
+                           [&key](const auto& entry) { return entry.first == key; });
+    if (it == faces_.end()) return nullptr;
+    if (it != faces_.begin()) std::rotate(faces_.begin(), it, it + 1);
+    return &faces_.front().second;
+  }
+
+  void Keep(Key key, const QImage& face) {
+    if (static_cast<std::int64_t>(face.width()) * face.height() > kMaxPixels) return;
+    if (faces_.size() >= kMaxFaces) faces_.pop_back();
+    faces_.insert(faces_.begin(), {std::move(key), face});
+  }
+
+ private:
+  static constexpr std::size_t kMaxFaces = 32;
+  static constexpr std::int64_t kMaxPixels = 256 * 256;
+  std::vector<std::pair<Key, QImage>> faces_;
+};
+
+SharedShapeFaces& ShapeFaces() {
+  static SharedShapeFaces faces;
+  return faces;
+}
+
 }  // namespace
 
 const EnumType kfcShapeTypeType("TfcShapeButtonShape", kShapeNames);
@@ -204,6 +236,27 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
     pt.Y = std::clamp(pt.Y, -h, 2 * h);
   }
   TColor face = Color() == clNone ? ColorToRGB(clBtnFace) : ColorToRGB(Color());
+  bool edges = ShadeStyle() != TfcShadeStyle::fbsFlat || MouseInControl() || down;
+  const int inset = IsDefault() || Focused() ? 1 : 0;
+  const TfcShadeColors& sc = *ShadeColors();
+  SharedShapeFaces::Key look = {w,
+                                h,
+                                static_cast<int>(shape),
+                                round_rect_bias_,
+                                face,
+                                edges,
+                                down,
+                                inset,
+                                ColorToRGB(sc.BtnHighlight()),
+                                ColorToRGB(sc.Btn3DLight()),
+                                ColorToRGB(sc.BtnBlack()),
+                                ColorToRGB(sc.BtnShadow()),
+                                ColorToRGB(sc.BtnFocus())};
+  for (const TPoint& pt : points) {
+    look.push_back(pt.X);
+    look.push_back(pt.Y);
+  }
+  if (const QImage* drawn = ShapeFaces().Find(look)) return *drawn;
   // The key colour marks what is cut away; a pure red face takes blue instead.
   const TColor key = face == RGB(255, 0, 0) ? RGB(0, 0, 255) : RGB(255, 0, 0);
   QImage image(w, h, QImage::Format_RGB32);
@@ -213,9 +266,7 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
   const QImage shaped = KeyOutColor(image, key);
   auto in = [&shaped](int x, int y) { return IsOpaqueAt(shaped, x, y); };
 
-  bool edges = ShadeStyle() != TfcShadeStyle::fbsFlat || MouseInControl() || down;
   if (edges) {
-    const TfcShadeColors& sc = *ShadeColors();
     TColor lightOuter = ColorToRGB(sc.BtnHighlight()), lightInner = ColorToRGB(sc.Btn3DLight());
     TColor darkOuter = ColorToRGB(sc.BtnBlack()), darkInner = ColorToRGB(sc.BtnShadow());
     if (down) {
@@ -225,7 +276,6 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
     auto plot = [&](int x, int y, TColor c) {
       if (in(x, y)) image.setPixel(x, y, ToQColor(c).rgb());
     };
-    int inset = IsDefault() || Focused() ? 1 : 0;
     if (!points.empty()) {
       // Each edge twice: on the outline and one pixel further in. Light edges have the shape
       // below them (flat ones) or to their right (steep ones).
@@ -280,6 +330,7 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
 
   QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   KeepFace(out, shaped);
+  ShapeFaces().Keep(std::move(look), out);
   return out;
 }
 

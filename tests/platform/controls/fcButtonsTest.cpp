@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 
 #include "Expect.h"
 #include "PanelScene.h"
@@ -450,6 +451,45 @@ TEST(fcShapeBtn, TheKeptFaceFollowsColourDefaultPressAndShape) {
   EXPECT_FALSE(Opaque(b->FaceImage(), 0, 0));
   b->SetBounds(0, 0, 80, 40);
   EXPECT_EQ(b->FaceImage().size(), QSize(80, 40));
+}
+
+// Buttons that look alike share one drawn face; whatever one of them changes gives it a face
+// of its own and leaves the other's as it was.
+TEST(fcShapeBtn, LikeButtonsShareAFaceUntilOneOfThemChanges) {
+  struct Change {
+    const char* name;
+    Shape shape;
+    Turn turn;
+    std::function<void(TfcShapeBtn&)> change;
+  };
+  const Change changes[] = {
+      {"colour", Shape::bsRect, Turn::soUp, [](TfcShapeBtn& b) { b.SetColor(clLime); }},
+      {"size", Shape::bsRect, Turn::soUp, [](TfcShapeBtn& b) { b.SetBounds(0, 0, 40, 21); }},
+      {"shape", Shape::bsRect, Turn::soUp, [](TfcShapeBtn& b) { b.SetShape(Shape::bsDiamond); }},
+      {"turn", Shape::bsArrow, Turn::soUp, [](TfcShapeBtn& b) { b.SetOrientation(Turn::soDown); }},
+      {"corner bias", Shape::bsRoundRect, Turn::soUp,
+       [](TfcShapeBtn& b) { b.SetRoundRectBias(8); }},
+      {"flat", Shape::bsRect, Turn::soUp,
+       [](TfcShapeBtn& b) { b.SetShadeStyle(TfcShadeStyle::fbsFlat); }},
+      {"edge colour", Shape::bsRect, Turn::soUp,
+       [](TfcShapeBtn& b) { b.ShadeColors()->SetBtnHighlight(clRed); }},
+      {"down", Shape::bsRect, Turn::soUp, [](TfcShapeBtn& b) { b.SetDown(true); }},
+      {"default", Shape::bsRect, Turn::soUp, [](TfcShapeBtn& b) { b.SetDefault(true); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    auto first = ShapeButton(c.shape, c.turn, 40, 20);
+    auto second = ShapeButton(c.shape, c.turn, 40, 20);
+    const QImage before = first->FaceImage();
+    ASSERT_EQ(second->FaceImage(), before);
+    c.change(*second);
+    EXPECT_NE(second->FaceImage(), before);
+    EXPECT_EQ(first->FaceImage(), before);
+    // The outline that the pointer hits is the first button's own.
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(first->HitTest(x, y), Opaque(before, x, y));
+    }
+  }
 }
 
 TEST(fcShapeBtn, AHugeButtonFromADamagedPageDrawsNothingAndTakesNoPointer) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QPainter>
+
 #include <string>
 #include <vector>
 
@@ -377,6 +380,45 @@ TEST(Canvas, TextIsDrawnInTheFontColourOnTheBackground) {
   u.canvas.TextRect(Rect(10, 8, 30, 20), 5, 6, "Hello");
   EXPECT_EQ(u.Painted(), Rect(10, 8, 30, 20));
   EXPECT_FALSE(u.canvas.ClipRegion().has_value());
+}
+
+// Text effects draw one text several times in a row; each text, whatever came before it, looks
+// as Qt draws it in that font.
+TEST(Canvas, EachTextLooksAsQtDrawsItWhateverWasDrawnBefore) {
+  struct Case {
+    const char* text;
+    const char* font;
+    int height;
+    bool underline;
+  };
+  const Case cases[] = {{"Text 12", "Arial", -14, false},
+                        {"Text 12", "Arial", -14, false},
+                        {"Text 13", "Arial", -14, false},
+                        {"Text 13", "Arial", -20, false},
+                        {"Text 13", "Courier New", -20, false},
+                        {"Text 13", "Courier New", -20, true},
+                        {"\xCC\xE8\xF0 AV", "Times New Roman", -16, false},
+                        {"", "Arial", -14, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FontMetricsSpec font;
+    font.name = c.font;
+    font.height = c.height;
+    font.color = clBlack;
+    if (c.underline) font.style = 1u << fsUnderline;
+    Surface s(140, 40);
+    s.canvas.SetFont(font);
+    s.canvas.SetBrushStyle(bsClear);
+    s.canvas.TextOut(4, 5, c.text);
+    QImage expected(140, 40, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setFont(font.ToQFont());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(4, 5 + QFontMetrics(font.ToQFont()).ascent()), ToQString(c.text));
+    painter.end();
+    EXPECT_EQ(s.image, expected);
+  }
 }
 
 TEST(Canvas, PicturesAreCopiedAndStretchedPixelForPixel) {
