@@ -184,9 +184,6 @@ void TMemo::SyncWidget() {
   // While a page record is read the widget takes its settings once, at the end.
   if (editor == nullptr || HasState(csLoading)) return;
   syncing_ = true;
-  std::string text = lines_->Text();
-  if (text.size() >= 2) text.resize(text.size() - 2);  // no line break after the last line
-  editor->setPlainText(ToQString(text));
   editor->setReadOnly(read_only_);
   editor->setLineWrapMode(word_wrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   bool h = scroll_bars_ == ssHorizontal || scroll_bars_ == ssBoth;
@@ -199,6 +196,10 @@ void TMemo::SyncWidget() {
   pal.setColor(QPalette::Base, ToQColor(Color()));
   pal.setColor(QPalette::Text, ToQColor(Font()->Color()));
   editor->setPalette(pal);
+  // The text last: laid out once, with the wrapping, scroll bars and font above.
+  std::string text = lines_->Text();
+  if (text.size() >= 2) text.resize(text.size() - 2);  // no line break after the last line
+  editor->setPlainText(ToQString(text));
   // The editor fits its scroll bars to the new text in a queued call: made now, before the
   // first paint, rather than after it, which would paint the box and what lies beneath it
   // twice.
