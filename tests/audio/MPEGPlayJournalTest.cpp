@@ -294,7 +294,15 @@ TEST_F(MPEGPlayJournalTest, ResetAtEndAsksTheLibraryOnlyAfterTheEnd) {
   EXPECT_FALSE(player_.Playing());
   EXPECT_EQ(Calls(), "ResetPlayerMode();ResetPlayerMode();");
 
-  player_.RestartStream();  // clears the ended flag
+  // Restarting clears the ended flag, and a stream stopped before its end is not reset. Played
+  // to the sound device, which takes it at its own pace (SDL's dummy driver too), the restarted
+  // tone cannot end before it is stopped; into a file it could, on a busy machine.
+  player_.CloseStream();
+  player_.SetOutputDevice(TOutputDevice::wavemapper);
+  Open("tone_1s_mono_22k.mp3");
+  player_.PlayStream();
+  ASSERT_TRUE(WaitForEnd());
+  player_.RestartStream();
   EXPECT_FALSE(player_.Ended());
   player_.StopStream();
   Calls();
