@@ -355,10 +355,14 @@ class TWinControl : public TControl {
   virtual QWidget* CreateWidget(QWidget* parent);
   // Called when the widget exists and must take the control's state.
   virtual void WidgetCreated() {}
+  // Takes the widget down when the control lets it go (the widget of a control that keeps
+  // spare widgets for reuse may stay, hidden); the default deletes it.
+  virtual void DisposeWidget(QWidget* widget);
   // Gives the widget the control's bounds: a child widget its place in the parent, a
   // top-level window its client size.
   virtual void UpdateWidgetGeometry();
   void AlignControls();
+  void ObjectLoaded() override;
   void VisibleChanged() override;
   void EnabledChanged() override;
   void CursorChanged() override;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "platform/vcl/Application.h"
@@ -157,9 +158,39 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<Me
 
 TMemo::~TMemo() { DestroyHandle(); }
 
+namespace {
+
+// Editors of text boxes that went, hidden among the children of the widget they were in, for
+// the next text box there. Making an editor costs far more than emptying one.
+constexpr std::size_t kSpareEditors = 64;
+
+std::vector<QPointer<QPlainTextEdit>>& SpareEditors() {
+  static std::vector<QPointer<QPlainTextEdit>> spares;
+  return spares;
+}
+
+QPlainTextEdit* TakeSpareEditor(QWidget* parent) {
+  auto& spares = SpareEditors();
+  std::erase_if(spares, [](const QPointer<QPlainTextEdit>& e) { return e.isNull(); });
+  for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
+    if ((*it)->parentWidget() == parent) {
+      QPlainTextEdit* editor = *it;
+      spares.erase(std::next(it).base());
+      return editor;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 QWidget* TMemo::CreateWidget(QWidget* parent) {
-  auto* editor = new QPlainTextEdit(parent);
-  QObject::connect(editor, &QPlainTextEdit::textChanged, [this, editor] {
+  QPlainTextEdit* editor = parent != nullptr ? TakeSpareEditor(parent) : nullptr;
+  if (editor == nullptr) {
+    editor = new QPlainTextEdit(parent);
+    editor->ensurePolished();
+  }
+  text_changed_ = QObject::connect(editor, &QPlainTextEdit::textChanged, [this, editor] {
     if (syncing_) return;
     // Typing changes the lines; the widget is the source then.
     syncing_ = true;
@@ -172,11 +203,32 @@ QWidget* TMemo::CreateWidget(QWidget* parent) {
 
 QPlainTextEdit* TMemo::Editor() const { return static_cast<QPlainTextEdit*>(Widget()); }
 
+void TMemo::DisposeWidget(QWidget* widget) {
+  QObject::disconnect(text_changed_);
+  auto* editor = static_cast<QPlainTextEdit*>(widget);
+  auto& spares = SpareEditors();
+  std::erase_if(spares, [](const QPointer<QPlainTextEdit>& e) { return e.isNull(); });
+  if (editor->parentWidget() == nullptr || spares.size() >= kSpareEditors) {
+    delete editor;
+    return;
+  }
+  // Nothing of this text box stays with the editor: its text, undo steps, scroll places and
+  // name go; the next text box sets all the rest.
+  editor->hide();
+  editor->clear();
+  editor->horizontalScrollBar()->setValue(0);
+  editor->verticalScrollBar()->setValue(0);
+  editor->setAccessibleName(QString());
+  spares.emplace_back(editor);
+}
+
 void TMemo::WidgetCreated() { SyncWidget(); }
 
 void TMemo::ObjectLoaded() {
+  // A widget made as the record ends takes the settings as it is made.
+  const bool had_widget = HandleAllocated();
   TWinControl::ObjectLoaded();
-  SyncWidget();
+  if (had_widget) SyncWidget();
 }
 
 void TMemo::SyncWidget() {

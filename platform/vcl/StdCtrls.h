@@ -1,6 +1,8 @@
 #pragma once
 // Labels and memos.
 
+#include <QMetaObject>
+
 #include "core/stringlist.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/CustomLabel.h"
@@ -74,6 +76,9 @@ class TMemo : public TWinControl {
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
+  // The editor goes back, emptied, to the spares of its parent widget: a page's text boxes
+  // take the editors of the page before instead of making new ones.
+  void DisposeWidget(QWidget* widget) override;
   void ObjectLoaded() override;
   void WidgetCreated() override;
   void FontChanged() override;
@@ -88,6 +93,7 @@ class TMemo : public TWinControl {
   TScrollStyle scroll_bars_ = ssNone;
   bool word_wrap_ = true;
   bool syncing_ = false;
+  QMetaObject::Connection text_changed_;
 };
 
 }  // namespace menu

@@ -64,7 +64,8 @@ void TWinControl::InsertControl(TControl* control) {
         win->widget_->setParent(widget_);
         win->UpdateWidgetGeometry();
         win->widget_->setVisible(win->Visible());
-      } else if (win->Visible()) {
+      } else if (win->Visible() && !win->HasState(csLoading)) {
+        // One that is being read gets its widget when its record is done (ObjectLoaded).
         win->HandleNeeded();
       }
     }
@@ -151,11 +152,14 @@ void TWinControl::DestroyHandle() {
   if (widget_ == nullptr) return;
   for (TWinControl* child : windowed_) child->DestroyHandle();
   AccessibleWidgetGone(widget_);
-  delete widget_.data();
+  QWidget* widget = widget_.data();
   widget_ = nullptr;
+  DisposeWidget(widget);
 }
 
 QWidget* TWinControl::CreateWidget(QWidget* parent) { return new ControlWidget(this, parent); }
+
+void TWinControl::DisposeWidget(QWidget* widget) { delete widget; }
 
 void TWinControl::UpdateWidgetGeometry() {
   if (widget_ == nullptr) return;
@@ -178,13 +182,23 @@ void TWinControl::VisibleChanged() {
   if (widget_ != nullptr && Parent() != nullptr) {
     widget_->setVisible(Visible());
   } else if (widget_ == nullptr && Visible() && Parent() != nullptr &&
-             Parent()->widget_ != nullptr) {
+             Parent()->widget_ != nullptr && !HasState(csLoading)) {
+    HandleNeeded();
+  }
+}
+
+void TWinControl::ObjectLoaded() {
+  TControl::ObjectLoaded();
+  // Made now, the widget takes the bounds and settings read at once, instead of following
+  // each of them.
+  if (widget_ == nullptr && Visible() && Parent() != nullptr && Parent()->widget_ != nullptr) {
     HandleNeeded();
   }
 }
 
 void TWinControl::StackChildWidget(TWinControl* child) {
-  // A widget made after its siblings' goes beneath the first later sibling that has one.
+  // A widget made after its siblings' goes beneath the first later sibling that has one, else
+  // on top (a reused widget may have been anywhere).
   auto it = std::find(windowed_.begin(), windowed_.end(), child);
   if (it == windowed_.end()) return;
   for (++it; it != windowed_.end(); ++it) {
@@ -193,6 +207,7 @@ void TWinControl::StackChildWidget(TWinControl* child) {
       return;
     }
   }
+  child->widget_->raise();
 }
 
 void TWinControl::EnabledChanged() {

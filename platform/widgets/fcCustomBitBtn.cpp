@@ -222,18 +222,27 @@ void TfcCustomBitBtn::ColorChanged() {
   TCustomControl::ColorChanged();
 }
 
-void TfcCustomBitBtn::ShapeChanged() {
+void TfcCustomBitBtn::ForgetShape() {
   region_[0].reset();
   region_[1].reset();
   for (auto& pair : faces_) pair[0] = pair[1] = QImage();
+}
+
+void TfcCustomBitBtn::ShapeChanged() {
+  ForgetShape();
   // While a page record is read the outline is made once, at the end.
   if (!HasState(csLoading)) ApplyMask();
   Invalidate();
 }
 
 void TfcCustomBitBtn::ObjectLoaded() {
+  // The settings are all in: the face and the outline are made again, once. A widget made as
+  // the record ends takes the outline as it is made.
+  ForgetShape();
+  const bool had_widget = HandleAllocated();
   TCustomControl::ObjectLoaded();
-  ShapeChanged();
+  if (had_widget) ApplyMask();
+  Invalidate();
 }
 
 const QRegion& TfcCustomBitBtn::ShapeRegion() const {

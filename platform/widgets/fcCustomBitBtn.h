@@ -95,6 +95,8 @@ class TfcCustomBitBtn : public TCustomControl {
   virtual bool ShapeFollowsDown() const { return false; }
   // The face changed its outline: the cut-away parts are made anew and the button repaints.
   void ShapeChanged();
+  // Drops the faces and the outline made so far.
+  void ForgetShape();
   // Draws the glyph and the caption on the face.
   void DrawCaption(TCanvas& canvas, bool down) const;
   void WidgetCreated() override;

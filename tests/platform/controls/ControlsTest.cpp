@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "PanelScene.h"
 #include "Wait.h"
@@ -103,6 +104,89 @@ TEST(Controls, AHiddenWindowedChildGetsItsWidgetWhenShownAtItsPlaceInTheOrder) {
     s.panels[1]->Hide();
     EXPECT_EQ(PixelAt(s.Grab(), 30, 30), clRed);
   }
+}
+
+TEST(Controls, AWindowedChildThatIsReadGetsItsWidgetWhenItsRecordIsDone) {
+  // Its widget is made once, with every setting of the record, above its earlier siblings.
+  RegisterStreamClasses({&TMemo::StaticClassInfo()});
+  TMemo source(nullptr);
+  source.SetBounds(20, 30, 120, 60);
+  source.SetColor(clYellow);
+  source.Lines()->SetText("read\r\nlines");
+  source.SetReadOnly(true);
+  TMemoryStream stream;
+  WriteObjectStream(stream, &source);
+  stream.SetPosition(0);
+
+  StackedPanels s;
+  auto* memo = new TMemo(&s.form);
+  memo->SetState(csLoading, true);
+  memo->SetParent(s.panel);
+  EXPECT_EQ(memo->Widget(), nullptr);
+  ReadObjectStream(stream, memo);
+  ASSERT_NE(memo->Editor(), nullptr);
+  EXPECT_EQ(memo->Editor()->geometry(), s.panel->ChildRect(*memo).ToQRect());
+  EXPECT_EQ(memo->Editor()->toPlainText(), "read\nlines");
+  EXPECT_TRUE(memo->Editor()->isReadOnly());
+  EXPECT_EQ(PixelAt(s.Grab(), 40, 45), clYellow);  // over the blue panel
+}
+
+TEST(Controls, AMemoThatTakesTheEditorOfOneGoneShowsOnlyItsOwnState) {
+  // Editors of memos that went are kept for the next memo in the same window. Nothing of the
+  // memo before may show through: its text, undo steps, scroll places, settings, name, place
+  // among its siblings, or the handler of its typing.
+  Scene s;
+  auto* first = new TMemo(&s.form);
+  first->SetParent(s.panel);
+  first->SetBounds(10, 10, 100, 60);
+  first->SetScrollBars(ssBoth);
+  first->SetWordWrap(false);
+  first->SetReadOnly(true);
+  first->SetColor(clYellow);
+  first->Font()->SetHeight(-20);
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "a long line of the first memo, number " + std::to_string(i) + "\r\n";
+  first->Lines()->SetText(text);
+  QPlainTextEdit* editor = first->Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->setAccessibleName("first memo");
+  editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
+  editor->horizontalScrollBar()->setValue(editor->horizontalScrollBar()->maximum());
+  ASSERT_GT(editor->verticalScrollBar()->value(), 0);
+  // A sibling made later, on the same spot, that the next memo must lie above.
+  auto* later = new TPanel(&s.form);
+  later->bevelOuter = bvNone;
+  later->SetColor(clBlue);
+  later->SetBounds(10, 10, 100, 60);
+  later->SetParent(s.panel);
+  delete first;
+
+  auto* second = new TMemo(&s.form);
+  int changes = 0;
+  second->OnChange = [&changes](TPersistent*) { ++changes; };
+  second->Lines()->SetText("short");
+  second->SetBounds(10, 10, 100, 60);
+  second->SetParent(s.panel);
+  ASSERT_EQ(second->Editor(), editor);  // the kept editor, not a new one
+  EXPECT_EQ(editor->toPlainText(), "short");
+  EXPECT_FALSE(editor->document()->isUndoAvailable());
+  EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(editor->horizontalScrollBar()->value(), 0);
+  EXPECT_FALSE(editor->isReadOnly());
+  EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(editor->font(), second->Font()->Spec().ToQFont(true));
+  EXPECT_TRUE(editor->accessibleName().isEmpty());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->geometry(), s.panel->ChildRect(*second).ToQRect());
+  const QImage shot = s.Grab();
+  EXPECT_NE(PixelAt(shot, 60, 40), clBlue);    // above the later sibling
+  EXPECT_NE(PixelAt(shot, 60, 40), clYellow);  // in its own colour
+  // Typing reaches the second memo only (the first one's handler would touch freed memory).
+  editor->insertPlainText("er");
+  EXPECT_EQ(second->Lines()->Lines(), (std::vector<std::string>{"ershort"}));
+  EXPECT_EQ(changes, 1);
 }
 
 TEST(Controls, RepaintPaintsAtOnceExceptWhileTheControlIsRead) {
