@@ -265,7 +265,8 @@ void TfcCustomBitBtn::ApplyMask() {
   QWidget* w = Widget();
   if (w == nullptr) return;
   const QRegion& region = ShapeRegion();
-  if (region == QRegion(0, 0, Width(), Height())) {
+  const bool whole = region == QRegion(0, 0, Width(), Height());
+  if (whole) {
     w->clearMask();
   } else if (region.isEmpty()) {
     // Nothing of the button is left: a mask outside the window takes every pixel away.
@@ -273,6 +274,10 @@ void TfcCustomBitBtn::ApplyMask() {
   } else {
     w->setMask(region);
   }
+  // A shaped button is not cut out of what lies beneath when that paints: the window system
+  // would clip each of its paints to a region of as many rectangles as all shapes together.
+  // It is painted over instead, within its outline.
+  w->setAttribute(Qt::WA_OpaquePaintEvent, whole);
 }
 
 void TfcCustomBitBtn::WidgetCreated() {
