@@ -318,9 +318,14 @@ const ClassInfo& TGIFImage::StaticClassInfo() {
 void TGIFImage::LoadFromBytes(ByteSpan file) {
   GifAnimation animation;
   if (!file.empty()) {
-    animation = DecodeGifAnimation(file);
-    for (GifFrame& frame : animation.frames) {
-      frame.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (std::optional<GifAnimation> kept = KeptGifAnimation(file)) {
+      animation = std::move(*kept);
+    } else {
+      animation = DecodeGifAnimation(file);
+      for (GifFrame& frame : animation.frames) {
+        frame.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+      }
+      KeepGifAnimation(file, animation);
     }
   }
   animation_ = std::move(animation);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 
 namespace menu {
 namespace {
@@ -57,7 +59,75 @@ QRgb PaletteColour(const ColorMapObject* map, int index) {
   return qRgb(c.Red, c.Green, c.Blue);
 }
 
+struct KeptAnimation {
+  std::vector<std::uint8_t> data;
+  GifAnimation animation;
+  std::int64_t bytes = 0;  // of its frames
+};
+
+// Most recently used first.
+struct KeptAnimations {
+  std::mutex mutex;
+  std::list<KeptAnimation> list;
+  std::int64_t bytes = 0;
+};
+
+KeptAnimations& Kept() {
+  static KeptAnimations kept;
+  return kept;
+}
+
+std::int64_t FrameBytes(const GifAnimation& animation) {
+  std::int64_t bytes = 0;
+  for (const GifFrame& frame : animation.frames) bytes += frame.image.sizeInBytes();
+  return bytes;
+}
+
 }  // namespace
+
+std::optional<GifAnimation> KeptGifAnimation(ByteSpan data) {
+  KeptAnimations& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  for (auto it = kept.list.begin(); it != kept.list.end(); ++it) {
+    if (it->data.size() == data.size() &&
+        std::equal(it->data.begin(), it->data.end(), data.begin())) {
+      kept.list.splice(kept.list.begin(), kept.list, it);
+      return kept.list.front().animation;
+    }
+  }
+  return std::nullopt;
+}
+
+void KeepGifAnimation(ByteSpan data, const GifAnimation& animation) {
+  const std::int64_t bytes = FrameBytes(animation);
+  if (animation.frames.empty() || bytes > kKeptGifBytes) return;
+  KeptAnimations& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  std::erase_if(kept.list, [&](const KeptAnimation& k) {
+    const bool same =
+        k.data.size() == data.size() && std::equal(k.data.begin(), k.data.end(), data.begin());
+    if (same) kept.bytes -= k.bytes;
+    return same;
+  });
+  while (!kept.list.empty() &&
+         (kept.list.size() >= kKeptGifAnimations || kept.bytes + bytes > kKeptGifBytes)) {
+    kept.bytes -= kept.list.back().bytes;
+    kept.list.pop_back();
+  }
+  kept.list.push_front({{data.begin(), data.end()}, animation, bytes});
+  kept.bytes += bytes;
+}
+
+bool DropKeptGifAnimations() {
+  KeptAnimations& kept = Kept();
+  std::list<KeptAnimation> gone;
+  {
+    std::lock_guard lock(kept.mutex);
+    gone.swap(kept.list);
+    kept.bytes = 0;
+  }
+  return !gone.empty();
+}
 
 bool GifDecoder::Recognizes(ByteSpan data) const {
   return data.size() >= 6 && std::memcmp(data.data(), "GIF8", 4) == 0 &&
@@ -149,9 +219,11 @@ GifAnimation DecodeGifAnimation(ByteSpan data) {
           anim.size = QSize(screenW, screenH);
         }
         const std::int64_t frameBytes = static_cast<std::int64_t>(screenW) * screenH * 4;
+        // Kept animations give their share back before a new one is refused.
         if (frameBytes * static_cast<std::int64_t>(anim.frames.size() + 1) >
                 kMaxGifAnimationBytes ||
-            !anim.bytes->Take(frameBytes)) {
+            (!anim.bytes->Take(frameBytes) &&
+             !(DropKeptGifAnimations() && anim.bytes->Take(frameBytes)))) {
           throw EInvalidGraphic("GIF animation is too large");
         }
         const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;

@@ -5,6 +5,7 @@
 // before it; data without a complete first frame is an error.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/graphics/GraphicDecoder.h"
@@ -56,6 +57,19 @@ inline constexpr std::int64_t kMaxGifAnimationBytes = 512ll * 1024 * 1024;
 inline constexpr std::int64_t kMaxHeldGifBytes = 640ll * 1024 * 1024;
 
 GifAnimation DecodeGifAnimation(ByteSpan data);
+
+// The animations decoded last, by their bytes, so that a picture that comes back (a page shown
+// again) is not decoded again: a few, of a few megabytes of frames together. Their frames count
+// in the common budget while kept; a decode that finds the budget spent drops them first.
+inline constexpr std::size_t kKeptGifAnimations = 8;
+inline constexpr std::int64_t kKeptGifBytes = 32ll * 1024 * 1024;
+// A copy of the animation kept for exactly these bytes, if any.
+std::optional<GifAnimation> KeptGifAnimation(ByteSpan data);
+// Keeps `animation`, decoded from `data`, unless its frames alone are past the bound; the
+// least recently used ones go to make room.
+void KeepGifAnimation(ByteSpan data, const GifAnimation& animation);
+// Lets go of every kept animation; false when none was kept.
+bool DropKeptGifAnimations();
 
 class GifDecoder final : public GraphicDecoder {
  public:

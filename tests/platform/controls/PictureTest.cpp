@@ -552,19 +552,31 @@ TEST(Bitmap, TransparentLeavesOutTheBottomLeftColourOrAFixedOne) {
 // ---- GIF and icons
 
 TEST(GifImage, KeepsEveryFrameWithItsDelayAndDrawsTheFirstWithItsTransparency) {
-  TGIFImage gif;
-  gif.LoadFromBytes(TwoFrameGif());
-  EXPECT_EQ(gif.FrameCount(), 2);
-  EXPECT_EQ(gif.FrameDelay(0), 100);
-  EXPECT_EQ(gif.FrameDelay(1), 250);
-  EXPECT_EQ(gif.FrameDelay(2), 0);
-  EXPECT_TRUE(gif.FrameImage(2).isNull());
-  EXPECT_TRUE(gif.Transparent());
-  QImage first = gif.Image();
-  EXPECT_EQ(At(first, 0, 0), qRgb(255, 0, 0));
-  EXPECT_EQ(At(first, 1, 0), qRgb(0, 0, 255));
-  EXPECT_EQ(qAlpha(At(first, 2, 0)), 0);
-  EXPECT_EQ(At(gif.FrameImage(1), 0, 0), qRgb(0, 0, 255));
+  // Loaded again, the same file gives the frames kept from the first time, alike.
+  DropKeptGifAnimations();
+  TGIFImage first_load;
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "loaded again" : "loaded first");
+    TGIFImage gif;
+    gif.LoadFromBytes(TwoFrameGif());
+    EXPECT_EQ(gif.FrameCount(), 2);
+    EXPECT_EQ(gif.FrameDelay(0), 100);
+    EXPECT_EQ(gif.FrameDelay(1), 250);
+    EXPECT_EQ(gif.FrameDelay(2), 0);
+    EXPECT_TRUE(gif.FrameImage(2).isNull());
+    EXPECT_TRUE(gif.Transparent());
+    QImage first = gif.Image();
+    EXPECT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(At(first, 0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(At(first, 1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(At(first, 2, 0)), 0);
+    EXPECT_EQ(At(gif.FrameImage(1), 0, 0), qRgb(0, 0, 255));
+    if (again) {
+      EXPECT_EQ(first.constBits(), first_load.Image().constBits());  // not decoded again
+    } else {
+      first_load.Assign(&gif);
+    }
+  }
 }
 
 TEST(Icon, DrawsTransparentWhereItsImageIs) {

@@ -155,6 +155,55 @@ TEST(GifDecoder, AnimationsAliveTogetherShareOneBudget) {
   GifFrameBytes::SetLimit(before);
 }
 
+// Animations decoded last are kept by their bytes for pictures that come back; kept ones
+// hold their share of the budget only until a new animation needs it.
+TEST(GifDecoder, KeptAnimationsComeBackForTheirBytesAndGiveWayToNewOnes) {
+  DropKeptGifAnimations();
+  const std::int64_t frame = 1024 * 1024 * 4;  // a 1024 x 1024 screen
+  const std::int64_t before = GifFrameBytes::SetLimit(3 * frame);
+  const std::int64_t held = GifFrameBytes::Held();
+  GifFrameSpec tiny{.width = 1, .height = 1, .indices = {1}};
+  const Bytes red = EncodeGif(1024, 1024, {qRgb(0, 0, 0), qRgb(255, 0, 0)}, {tiny, tiny});
+  const Bytes blue = EncodeGif(1024, 1024, {qRgb(0, 0, 0), qRgb(0, 0, 255)}, {tiny, tiny});
+  {
+    const GifAnimation decoded = DecodeGifAnimation(red);
+    KeepGifAnimation(red, decoded);
+    std::optional<GifAnimation> kept = KeptGifAnimation(red);
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_EQ(kept->frames.size(), 2u);
+    EXPECT_EQ(kept->frames[1].image.constBits(), decoded.frames[1].image.constBits());
+    EXPECT_FALSE(KeptGifAnimation(blue).has_value());  // other bytes of the same length
+  }
+  EXPECT_EQ(GifFrameBytes::Held(), held + 2 * frame);  // the kept one still holds its share
+  // Room for the new animation is made from the kept one instead of refusing it.
+  const GifAnimation other = DecodeGifAnimation(blue);
+  EXPECT_EQ(other.frames.size(), 2u);
+  EXPECT_FALSE(KeptGifAnimation(red).has_value());
+  EXPECT_EQ(GifFrameBytes::Held(), held + 2 * frame);
+  GifFrameBytes::SetLimit(before);
+}
+
+TEST(GifDecoder, KeptAnimationsAreFewAndSmall) {
+  DropKeptGifAnimations();
+  std::vector<Bytes> files;
+  for (int i = 0; i <= static_cast<int>(kKeptGifAnimations); ++i) {
+    files.push_back(EncodeGif(1, 1, {qRgb(i, 0, 0), qRgb(0, i, 0)},
+                              {{.width = 1, .height = 1, .indices = {1}}}));
+    KeepGifAnimation(files.back(), DecodeGifAnimation(files.back()));
+  }
+  EXPECT_FALSE(KeptGifAnimation(files.front()).has_value());  // the least recently used went
+  EXPECT_TRUE(KeptGifAnimation(files.back()).has_value());
+  EXPECT_TRUE(KeptGifAnimation(files[1]).has_value());
+  // One whose frames alone are past the bound is not kept.
+  const int side = 3000;
+  ASSERT_GT(std::int64_t{side} * side * 4, kKeptGifBytes);
+  const Bytes large = EncodeGif(side, side, kPalette, {{.width = 1, .height = 1, .indices = {1}}});
+  KeepGifAnimation(large, DecodeGifAnimation(large));
+  EXPECT_FALSE(KeptGifAnimation(large).has_value());
+  EXPECT_TRUE(KeptGifAnimation(files.back()).has_value());
+  DropKeptGifAnimations();
+}
+
 TEST(GifDecoder, DamagedFilesFailCleanly) {
   std::vector<GifFrameSpec> frames = {
       {.width = 6,
