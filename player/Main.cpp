@@ -281,7 +281,12 @@ void TMainForm::LoadPage(const std::string& path) {
     bool& flag;
     ~Done() { flag = false; }
   } done{loading_};
-  ClearScene();
+  {
+    // The scene is painted once when cleared, and once when the new page is read, rather
+    // than in as many pieces as there are elements.
+    RepaintsHeld held(*Scene);
+    ClearScene();
+  }
   // The first page's pause, which the window spends waiting anyway, also readies the fonts,
   // loads the MP3 decoders and makes the widgets of the hidden HTML views; it stays as long.
   QElapsedTimer pause;
@@ -308,6 +313,7 @@ void TMainForm::LoadPage(const std::string& path) {
     if (!gradient) Background->SetImage(PIm->Picture());
     Background->SetShowImage(!gradient);
 
+    RepaintsHeld held(*Scene);
     while (file.Position() < file.Size()) {
       TLabel marker(this);
       // Only its caption, the element's class, is wanted: it is never measured to its text.
@@ -316,6 +322,7 @@ void TMainForm::LoadPage(const std::string& path) {
       ReadObjectStream(file, &marker);
       ReadElement(file, marker);
     }
+    held.Release();
     PaintNewWindowsWithScene();
   } catch (const Exception& e) {
     // The load ends here: the file is closed, the elements built so far stay, and a page

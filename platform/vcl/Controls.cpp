@@ -267,7 +267,11 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 void TControl::Invalidate() {
   if (auto* win = dynamic_cast<TWinControl*>(this)) {
-    if (win->widget_ != nullptr) win->widget_->update();
+    if (win->repaint_holds_ > 0) {
+      win->repaint_waits_ = true;
+    } else if (win->widget_ != nullptr) {
+      win->widget_->update();
+    }
   } else if (parent_ != nullptr && visible_) {
     parent_->InvalidateRect(parent_->ChildRect(*this));
   }
@@ -275,11 +279,12 @@ void TControl::Invalidate() {
 
 void TControl::Repaint() {
   Invalidate();
-  // A control being read paints once it is whole, not at each property.
+  // A control being read paints once it is whole, not at each property; one whose repaints
+  // are held paints when they are released.
   if (HasState(csLoading | csReading)) return;
   if (auto* win = dynamic_cast<TWinControl*>(this)) {
-    if (win->widget_ != nullptr) win->widget_->repaint();
-  } else if (parent_ != nullptr && parent_->widget_ != nullptr) {
+    if (win->widget_ != nullptr && win->repaint_holds_ == 0) win->widget_->repaint();
+  } else if (parent_ != nullptr && parent_->widget_ != nullptr && parent_->repaint_holds_ == 0) {
     parent_->widget_->repaint(parent_->ChildRect(*this).ToQRect());
   }
 }

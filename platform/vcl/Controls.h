@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/component.h"
@@ -309,6 +310,11 @@ class TWinControl : public TControl {
   void StackChildWidget(TWinControl* child);
   // Takes the widget down (and the widgets of windowed children); it returns when needed.
   void DestroyHandle();
+  // While held (holds nest), the repaints that the control and its windowless children ask
+  // for wait, and the last release repaints the whole control once: for work that changes
+  // many children at once, where each repaint would add a piece to the region to paint.
+  void HoldRepaints() { ++repaint_holds_; }
+  void ReleaseRepaints();
 
   // Paints the control's own surface (background, then Paint) on `canvas`.
   virtual void PaintWindow(TCanvas& canvas);
@@ -381,6 +387,23 @@ class TWinControl : public TControl {
   QPointer<QWidget> widget_;
   TControl* capture_ = nullptr;  // windowless child (or this) that got the press
   bool aligning_ = false;
+  int repaint_holds_ = 0;
+  bool repaint_waits_ = false;
+};
+
+// Holds a control's repaints for as long as it lives, or until released.
+class RepaintsHeld {
+ public:
+  explicit RepaintsHeld(TWinControl& control) : control_(&control) { control.HoldRepaints(); }
+  RepaintsHeld(const RepaintsHeld&) = delete;
+  RepaintsHeld& operator=(const RepaintsHeld&) = delete;
+  ~RepaintsHeld() { Release(); }
+  void Release() {
+    if (control_ != nullptr) std::exchange(control_, nullptr)->ReleaseRepaints();
+  }
+
+ private:
+  TWinControl* control_;
 };
 
 // A windowed control that paints itself.

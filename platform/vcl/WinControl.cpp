@@ -228,7 +228,17 @@ void TWinControl::Notification(TComponent* component, TOperation operation) {
 }
 
 void TWinControl::InvalidateRect(const TRect& r) {
-  if (widget_ != nullptr) widget_->update(r.ToQRect());
+  if (repaint_holds_ > 0) {
+    repaint_waits_ = true;
+  } else if (widget_ != nullptr) {
+    widget_->update(r.ToQRect());
+  }
+}
+
+void TWinControl::ReleaseRepaints() {
+  if (repaint_holds_ == 0 || --repaint_holds_ > 0 || !repaint_waits_) return;
+  repaint_waits_ = false;
+  if (widget_ != nullptr) widget_->update();
 }
 
 void TWinControl::PaintWindow(TCanvas& canvas) {

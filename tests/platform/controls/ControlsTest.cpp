@@ -217,6 +217,45 @@ TEST(Controls, RepaintPaintsAtOnceExceptWhileTheControlIsRead) {
   }
 }
 
+TEST(Controls, HeldRepaintsWaitAndEndInOneRepaintOfTheWholeControl) {
+  struct CountingProbe : TProbe {
+    using TProbe::TProbe;
+    void Paint(TCanvas& canvas) override {
+      ++paints;
+      TProbe::Paint(canvas);
+    }
+    int paints = 0;
+  };
+  Scene s;
+  CountingProbe* probes[4];  // the last one asks for nothing
+  for (int i = 0; i < 4; ++i) {
+    probes[i] = new CountingProbe(&s.form, i == 0 ? clRed : clBlue);
+    probes[i]->SetParent(s.panel);
+    probes[i]->SetBounds(10 + 40 * i, 10, 20, 20);
+  }
+  s.Grab();
+  QApplication::processEvents();
+  for (CountingProbe* p : probes) p->paints = 0;
+  {
+    RepaintsHeld held(*s.panel);
+    RepaintsHeld nested(*s.panel);
+    probes[0]->SetBounds(10, 50, 20, 20);
+    probes[1]->Repaint();  // at once, were the repaints not held
+    probes[2]->Hide();
+    nested.Release();
+    QApplication::processEvents();
+    EXPECT_EQ(probes[0]->paints + probes[1]->paints + probes[3]->paints, 0);
+  }
+  // One repaint of the whole panel: the probe that asked for nothing is painted too.
+  EXPECT_TRUE(test::PumpUntil(
+      [&] { return probes[0]->paints > 0 && probes[1]->paints > 0 && probes[3]->paints > 0; },
+      5000));
+  const QImage shot = s.Grab();
+  EXPECT_EQ(PixelAt(shot, 15, 55), clRed);
+  EXPECT_EQ(PixelAt(shot, 15, 15), kPanel);
+  EXPECT_EQ(PixelAt(shot, 95, 15), kPanel);  // hidden
+}
+
 TEST(Controls, LaterWindowlessChildrenLieOnTopAndOrderCanChange) {
   Scene s;
   auto* a = new TProbe(&s.form, clRed);
