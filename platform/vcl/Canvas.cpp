@@ -644,7 +644,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   // Effects draw one text several times in a row, in other colours and places.
   if (!text_memo_ || text_memo_->text != q || text_memo_->font != font) {
     QFontMetrics m(font);
-    text_memo_ = TextMemo{q, font, m.horizontalAdvance(q), m.ascent(), m.height()};
+    text_memo_ = TextMemo{q, font, TextAdvance(font, q), m.ascent(), m.height()};
   }
   const TextMemo& m = *text_memo_;
   Begin();
@@ -677,7 +677,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
 }
 
 int TCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(QtFont()).horizontalAdvance(ToQString(text));
+  return TextAdvance(QtFont(), ToQString(text));
 }
 
 int TCanvas::TextHeight(std::string_view /*text*/) const { return QFontMetrics(QtFont()).height(); }

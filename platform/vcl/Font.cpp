@@ -5,8 +5,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -178,6 +180,30 @@ QFont FontMetricsSpec::ToQFont(bool antialias) const {
                                                : QFont::StyleStrategy(QFont::NoAntialias |
                                                                       QFont::NoSubpixelAntialias));
   return font;
+}
+
+namespace {
+
+struct MeasuredText {
+  QFont font;
+  QString text;
+  bool operator==(const MeasuredText&) const = default;
+};
+
+size_t qHash(const MeasuredText& m, size_t seed = 0) { return qHashMulti(seed, m.font, m.text); }
+
+}  // namespace
+
+int TextAdvance(const QFont& font, const QString& text) {
+  // Enough for the texts of a few pages; emptied whole when full.
+  constexpr qsizetype kKept = 2048;
+  thread_local QHash<MeasuredText, int> measured;
+  MeasuredText key{font, text};
+  if (auto it = measured.constFind(key); it != measured.constEnd()) return *it;
+  if (measured.size() >= kKept) measured.clear();
+  const int advance = QFontMetrics(font).horizontalAdvance(text);
+  measured.insert(std::move(key), advance);
+  return advance;
 }
 
 }  // namespace menu

@@ -75,4 +75,8 @@ struct FontMetricsSpec {
 // kMaxFontPixels.
 int PixelSizeForCellHeight(const QString& family, int cellHeight);
 
+// The advance of `text` in `font`, as QFontMetrics gives it. A text is measured when its
+// element is read, when it is laid out and when it is drawn: the texts measured last are kept.
+int TextAdvance(const QFont& font, const QString& text);
+
 }  // namespace menu

@@ -141,8 +141,8 @@ std::vector<std::string> fcTextLines(std::string_view text, const FontMetricsSpe
   hard.push_back(line);
   if (wrapWidth <= 0) return hard;
 
-  QFontMetrics fm(font.ToQFont());
-  auto width = [&](const std::string& s) { return fm.horizontalAdvance(ToQString(s)); };
+  const QFont qfont = font.ToQFont();
+  auto width = [&](const std::string& s) { return TextAdvance(qfont, ToQString(s)); };
   std::vector<std::string> out;
   for (const std::string& h : hard) {
     std::string current;
@@ -194,10 +194,10 @@ Block Layout(std::string_view text, const FontMetricsSpec& font, const TfcTextOp
              int wrapWidth) {
   Block b;
   b.lines = fcTextLines(text, font, wrapWidth);
-  QFontMetrics fm(font.ToQFont());
-  b.lineHeight = fm.height();
+  const QFont qfont = font.ToQFont();
+  b.lineHeight = QFontMetrics(qfont).height();
   for (const std::string& line : b.lines) {
-    b.widths.push_back(fm.horizontalAdvance(ToQString(line)));
+    b.widths.push_back(TextAdvance(qfont, ToQString(line)));
     b.width = std::max(b.width, b.widths.back());
   }
   const auto n = static_cast<std::int64_t>(b.lines.size());

@@ -129,5 +129,33 @@ TEST(FontRules, ArialStandInHasArialAdvanceWidths) {
   }
 }
 
+TEST(FontRules, KeptTextAdvancesAreThoseOfTheirOwnFontAndText) {
+  // Texts measured again, in fonts that differ in one setting only, and after more texts than
+  // are kept: each advance is the one Qt measures for that font and text.
+  std::vector<QFont> fonts;
+  for (const auto& [name, height, style] : {std::tuple{"Arial", -14, 0u},
+                                            {"Arial", -15, 0u},
+                                            {"Arial", -14, 1u << fsBold},
+                                            {"Times New Roman", -14, 0u},
+                                            {"Courier New", -14, 0u}}) {
+    FontMetricsSpec spec;
+    spec.name = name;
+    spec.height = height;
+    spec.style = style;
+    fonts.push_back(spec.ToQFont());
+  }
+  const QString texts[] = {"Wide Wall", "wide wall", "Back", "", "\u0414\u0430\u043b\u0435\u0435"};
+  for (int round = 0; round < 3; ++round) {
+    for (const QFont& font : fonts) {
+      for (const QString& text : texts) {
+        EXPECT_EQ(TextAdvance(font, text), QFontMetrics(font).horizontalAdvance(text))
+            << font.toString().toStdString() << " " << text.toStdString() << " round " << round;
+      }
+    }
+    // Many other texts between the rounds.
+    for (int i = 0; i < 3000; ++i) TextAdvance(fonts[0], QString::number(i));
+  }
+}
+
 }  // namespace
 }  // namespace menu
