@@ -240,9 +240,15 @@ void TBitmap::LoadFromBytes(ByteSpan file) {
     Changed();
     return;
   }
-  Bitmap24 next = Bitmap24::FromImage(BmpDecoder().Decode(file));
-  ReplacePixels(std::move(next));
+  const QImage opaque = Bitmap24::OpaqueImage(BmpDecoder().Decode(file));
+  ReplacePixels(Bitmap24::FromImage(opaque));
   file_.assign(file.begin(), file.end());
+  // The picture to paint while it shows without a transparent colour, as Image() would make it
+  // from the pixels.
+  paint_ = opaque;
+  paint_key_ = pixels_.Image().cacheKey();
+  paint_transparent_ = false;
+  paint_color_ = 0;
   Changed();
 }
 

@@ -9,23 +9,27 @@ namespace {
 
 }  // namespace
 
+QImage Bitmap24::OpaqueImage(const QImage& picture) {
+  if (picture.isNull()) return {};
+  CheckGraphicSize(picture.width(), picture.height(), "Bitmap image is not valid");
+  if (picture.format() == QImage::Format_RGB32) return picture;  // opaque already
+  QImage opaque(picture.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::black);
+  QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < src.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+    for (int x = 0; x < src.width(); ++x) {
+      out[x] = qAlpha(in[x]) == 0 ? qRgb(0, 0, 0) : (in[x] | 0xFF000000u);
+    }
+  }
+  return opaque;
+}
+
 Bitmap24 Bitmap24::FromImage(const QImage& picture) {
   Bitmap24 b;
   if (picture.isNull()) return b;
-  CheckGraphicSize(picture.width(), picture.height(), "Bitmap image is not valid");
-  QImage opaque(picture.size(), QImage::Format_RGB32);
-  opaque.fill(Qt::black);
-  {
-    QImage src = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < src.height(); ++y) {
-      const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-      auto* out = reinterpret_cast<QRgb*>(opaque.scanLine(y));
-      for (int x = 0; x < src.width(); ++x) {
-        out[x] = qAlpha(in[x]) == 0 ? qRgb(0, 0, 0) : (in[x] | 0xFF000000u);
-      }
-    }
-  }
-  b.image_ = opaque.convertToFormat(QImage::Format_BGR888);
+  b.image_ = OpaqueImage(picture).convertToFormat(QImage::Format_BGR888);
   return b;
 }
 

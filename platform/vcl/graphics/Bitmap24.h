@@ -16,6 +16,9 @@ class Bitmap24 {
   Bitmap24(int width, int height) { SetSize(width, height); }
   // A copy of a picture (transparent pixels become black, as a 24-bit bitmap has no alpha).
   static Bitmap24 FromImage(const QImage& picture);
+  // The picture as the pixels of a bitmap show it: opaque, black where it was transparent
+  // (RGB32). FromImage of it keeps it as it is.
+  static QImage OpaqueImage(const QImage& picture);
 
   // New size; the pixels become black. Negative sizes count as 0; sizes past the picture
   // limits raise EInvalidGraphic.

@@ -504,6 +504,39 @@ TEST(Bitmap, ALoadedFileIsSavedAsItCameUntilThePixelsChange) {
   EXPECT_EQ(again.Image(), bitmap.Image());
 }
 
+TEST(Bitmap, ALoadedBitmapPaintsItsFilesPixelsUntilTheyChange) {
+  // The picture decoded from the file is painted as it is, and never once the pixels change.
+  const QImage pattern = pictures::Pattern(3, 2);
+  struct Case {
+    const char* change;
+    std::function<void(TBitmap&)> make;
+    QRgb at_1_0;  // after the change
+  } cases[] = {
+      {"a row written",
+       [](TBitmap& b) {
+         std::uint8_t* row = b.ScanLine(0);
+         row[3] = 255, row[4] = 0, row[5] = 0;  // blue, green, red
+       },
+       qRgb(0, 0, 255)},
+      {"the canvas drew", [](TBitmap& b) { b.Canvas().SetPixel(1, 0, clRed); }, qRgb(255, 0, 0)},
+      {"one of its colours made transparent",
+       [](TBitmap& b) {
+         b.SetTransparentColor(RGB(40, 0, 90));
+         b.SetTransparent(true);
+       },
+       qRgba(0, 0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(pictures::BmpFile(pattern));
+    EXPECT_EQ(bitmap.Image().convertToFormat(QImage::Format_RGB32), pattern);
+    c.make(bitmap);
+    EXPECT_EQ(bitmap.Image().pixel(1, 0), c.at_1_0);
+    EXPECT_EQ(bitmap.Image().pixel(2, 1), pattern.pixel(2, 1));
+  }
+}
+
 TEST(Bitmap, ResizingKeepsTheTopLeftAndTheCanvasDrawsOnTheNewPixels) {
   TBitmap bitmap(2, 2);
   TCanvas& canvas = bitmap.Canvas();
