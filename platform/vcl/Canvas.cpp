@@ -318,10 +318,13 @@ void TCanvas::IntersectClipRect(const TRect& canvasRect) {
 
 void TCanvas::Begin(QPainter::CompositionMode mode) {
   QPainter& p = *painter_;
-  p.resetTransform();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Only what differs is set: each change makes the paint engine update its state.
+  if (p.renderHints() & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform)) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  }
   if (!clip_applied_) {
+    p.resetTransform();  // the clip is in device pixels
     if (clip_ && baseClip_) {
       p.setClipRegion(clip_->ToQRegion().intersected(*baseClip_));
     } else if (clip_) {
@@ -333,11 +336,16 @@ void TCanvas::Begin(QPainter::CompositionMode mode) {
     }
     clip_applied_ = true;
   }
-  p.setTransform(QTransform::fromTranslate(origin_.X, origin_.Y));
+  const QTransform place = QTransform::fromTranslate(origin_.X, origin_.Y);
+  if (p.viewTransformEnabled() || !p.worldMatrixEnabled() || p.transform() != place) {
+    p.resetTransform();
+    p.setTransform(place);
+  }
   // Texture brushes follow the transform; this puts their (0, 0) at the device origin.
-  p.setBrushOrigin(-origin_.X, -origin_.Y);
-  p.setCompositionMode(mode);
-  p.setBackgroundMode(Qt::TransparentMode);
+  const QPointF brush_origin(-origin_.X, -origin_.Y);
+  if (p.brushOrigin() != brush_origin) p.setBrushOrigin(brush_origin);
+  if (p.compositionMode() != mode) p.setCompositionMode(mode);
+  if (p.backgroundMode() != Qt::TransparentMode) p.setBackgroundMode(Qt::TransparentMode);
 }
 
 QBrush TCanvas::FillBrush() const {

@@ -212,10 +212,12 @@ void TMemo::DisposeWidget(QWidget* widget) {
     delete editor;
     return;
   }
-  // Nothing of this text box stays with the editor: its text, undo steps, scroll places and
-  // name go; the next text box sets all the rest.
+  // Nothing of this text box shows with the next one: its scroll places and name go now, the
+  // next text box sets its own text and settings. A long text goes now too, so that a spare
+  // editor holds little memory.
+  constexpr int kKeptCharacters = 4096;
   editor->hide();
-  editor->clear();
+  if (editor->document()->characterCount() > kKeptCharacters) editor->clear();
   editor->horizontalScrollBar()->setValue(0);
   editor->verticalScrollBar()->setValue(0);
   editor->setAccessibleName(QString());

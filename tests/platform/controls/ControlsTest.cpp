@@ -145,7 +145,7 @@ TEST(Controls, AMemoThatTakesTheEditorOfOneGoneShowsOnlyItsOwnState) {
   first->SetColor(clYellow);
   first->Font()->SetHeight(-20);
   std::string text;
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 120; ++i)
     text += "a long line of the first memo, number " + std::to_string(i) + "\r\n";
   first->Lines()->SetText(text);
   QPlainTextEdit* editor = first->Editor();
@@ -161,6 +161,7 @@ TEST(Controls, AMemoThatTakesTheEditorOfOneGoneShowsOnlyItsOwnState) {
   later->SetBounds(10, 10, 100, 60);
   later->SetParent(s.panel);
   delete first;
+  EXPECT_TRUE(editor->document()->isEmpty());  // a long text is not held by a spare editor
 
   auto* second = new TMemo(&s.form);
   int changes = 0;
