@@ -151,6 +151,8 @@ TEST(Controls, AMemoThatTakesTheEditorOfOneGoneShowsOnlyItsOwnState) {
   QPlainTextEdit* editor = first->Editor();
   ASSERT_NE(editor, nullptr);
   editor->setAccessibleName("first memo");
+  editor->insertPlainText("typed ");  // an undo step
+  ASSERT_TRUE(editor->document()->isUndoAvailable());
   editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
   editor->horizontalScrollBar()->setValue(editor->horizontalScrollBar()->maximum());
   ASSERT_GT(editor->verticalScrollBar()->value(), 0);
