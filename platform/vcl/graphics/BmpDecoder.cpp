@@ -254,7 +254,12 @@ QImage BmpDecoder::Decode(ByteSpan data) const {
   ByteReader r(data);
   if (!Recognizes(data) || !r.Skip(10)) Fail(kInvalidBitmap);
   const std::uint32_t offBits = Need(r.U32(), kInvalidBitmap);
-  return DecodeDib(data.subspan(14), false, kInvalidBitmap, offBits >= 14 ? offBits - 14 : 0).image;
+  QImage image =
+      DecodeDib(data.subspan(14), false, kInvalidBitmap, offBits >= 14 ? offBits - 14 : 0).image;
+  // Every pixel of a bitmap file is opaque (only an icon's may not be): said so, the picture
+  // is painted and kept without looking at the alpha of each pixel.
+  image.reinterpretAsFormat(QImage::Format_RGB32);
+  return image;
 }
 
 QByteArray EncodeBmp24(const QImage& source) {

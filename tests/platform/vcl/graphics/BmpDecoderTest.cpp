@@ -20,7 +20,7 @@ QImage Decode(const Bytes& b) {
 // Expected pixels as rows of palette letters.
 void ExpectPixels(const QImage& image, const std::vector<std::string>& rows,
                   const std::map<char, QRgb>& colours) {
-  ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+  ASSERT_EQ(image.format(), QImage::Format_RGB32);  // a bitmap file's pictures are opaque
   ASSERT_EQ(image.height(), static_cast<int>(rows.size()));
   for (int y = 0; y < image.height(); ++y) {
     ASSERT_EQ(image.width(), static_cast<int>(rows[static_cast<std::size_t>(y)].size()));
@@ -134,7 +134,8 @@ TEST(BmpDecoder, EncodedBitmapsReadBackExactly) {
     QImage back =
         BmpDecoder().Decode(ByteSpan(reinterpret_cast<const std::uint8_t*>(file.constData()),
                                      static_cast<std::size_t>(file.size())));
-    EXPECT_EQ(back, original) << size.width() << "x" << size.height();
+    EXPECT_EQ(back, original.convertToFormat(QImage::Format_RGB32))
+        << size.width() << "x" << size.height();
   }
 }
 
