@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/recentlyused.h"
 #include "platform/vcl/ControlProps.h"
 #include "platform/vcl/graphics/TransparentColor.h"
 
@@ -32,18 +33,10 @@ QRegion RegionOfAlpha(const QImage& face) {
 // The region of a face, shared by the buttons that share the face (fcShapeBtn.cpp shares like
 // faces): a few, the latest first, found by the image's key, which changes with its pixels.
 const QRegion& FaceRegion(const QImage& face) {
-  static std::vector<std::pair<qint64, QRegion>> regions;
-  constexpr std::size_t kKept = 32;
+  static RecentlyUsed<qint64, QRegion> regions(32);
   const qint64 key = face.cacheKey();
-  auto it = std::find_if(regions.begin(), regions.end(),
-                         [key](const auto& entry) { return entry.first == key; });
-  if (it == regions.end()) {
-    if (regions.size() >= kKept) regions.pop_back();
-    regions.insert(regions.begin(), {key, RegionOfAlpha(face)});
-  } else if (it != regions.begin()) {
-    std::rotate(regions.begin(), it, it + 1);
-  }
-  return regions.front().second;
+  if (const QRegion* region = regions.Find(key)) return *region;
+  return regions.Keep(key, RegionOfAlpha(face));
 }
 
 // A face larger than this, or longer than this on one side, is not drawn (nor hit).

@@ -8,6 +8,7 @@
 
 #include "core/arith.h"
 #include "core/exceptions.h"
+#include "core/recentlyused.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/graphics/TransparentColor.h"
 
@@ -44,33 +45,12 @@ std::pair<int, int> StepsWithin(int start, int delta, int steps, int lo, int hi)
 
 // Drawn faces shared by every shaped button that looks the same: a page of like buttons
 // draws one face, not one each. The key holds every input of the drawing; small faces only,
-// and few of them, the oldest going first.
-class SharedShapeFaces {
- public:
-  using Key = std::vector<std::int64_t>;
+// and few of them, the least recently used going first.
+using FaceLook = std::vector<std::int64_t>;
+constexpr std::int64_t kMaxSharedFacePixels = 256 * 256;
 
-  const QImage* Find(const Key& key) {
-    auto it = std::find_if(faces_.begin(), faces_.end(),
-                           [&key](const auto& entry) { return entry.first == key; });
-    if (it == faces_.end()) return nullptr;
-    if (it != faces_.begin()) std::rotate(faces_.begin(), it, it + 1);
-    return &faces_.front().second;
-  }
-
-  void Keep(Key key, const QImage& face) {
-    if (static_cast<std::int64_t>(face.width()) * face.height() > kMaxPixels) return;
-    if (faces_.size() >= kMaxFaces) faces_.pop_back();
-    faces_.insert(faces_.begin(), {std::move(key), face});
-  }
-
- private:
-  static constexpr std::size_t kMaxFaces = 32;
-  static constexpr std::int64_t kMaxPixels = 256 * 256;
-  std::vector<std::pair<Key, QImage>> faces_;
-};
-
-SharedShapeFaces& ShapeFaces() {
-  static SharedShapeFaces faces;
+RecentlyUsed<FaceLook, QImage>& ShapeFaces() {
+  static RecentlyUsed<FaceLook, QImage> faces(32);
   return faces;
 }
 
@@ -239,19 +219,19 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
   bool edges = ShadeStyle() != TfcShadeStyle::fbsFlat || MouseInControl() || down;
   const int inset = IsDefault() || Focused() ? 1 : 0;
   const TfcShadeColors& sc = *ShadeColors();
-  SharedShapeFaces::Key look = {w,
-                                h,
-                                static_cast<int>(shape),
-                                round_rect_bias_,
-                                face,
-                                edges,
-                                down,
-                                inset,
-                                ColorToRGB(sc.BtnHighlight()),
-                                ColorToRGB(sc.Btn3DLight()),
-                                ColorToRGB(sc.BtnBlack()),
-                                ColorToRGB(sc.BtnShadow()),
-                                ColorToRGB(sc.BtnFocus())};
+  FaceLook look = {w,
+                   h,
+                   static_cast<int>(shape),
+                   round_rect_bias_,
+                   face,
+                   edges,
+                   down,
+                   inset,
+                   ColorToRGB(sc.BtnHighlight()),
+                   ColorToRGB(sc.Btn3DLight()),
+                   ColorToRGB(sc.BtnBlack()),
+                   ColorToRGB(sc.BtnShadow()),
+                   ColorToRGB(sc.BtnFocus())};
   for (const TPoint& pt : points) {
     look.push_back(pt.X);
     look.push_back(pt.Y);
@@ -330,7 +310,9 @@ QImage TfcShapeBtn::DrawFace(bool down) const {
 
   QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   KeepFace(out, shaped);
-  ShapeFaces().Keep(std::move(look), out);
+  if (static_cast<std::int64_t>(out.width()) * out.height() <= kMaxSharedFacePixels) {
+    ShapeFaces().Keep(std::move(look), out);
+  }
   return out;
 }
 
