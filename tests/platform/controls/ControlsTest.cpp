@@ -46,6 +46,16 @@ class TProbe : public TGraphicControl {
   std::vector<std::string> log;
 };
 
+// A probe that counts its paints.
+struct CountingProbe : TProbe {
+  using TProbe::TProbe;
+  void Paint(TCanvas& canvas) override {
+    ++paints;
+    TProbe::Paint(canvas);
+  }
+  int paints = 0;
+};
+
 struct Scene : PanelScene {
   Scene() { form.Show(); }
 };
@@ -195,14 +205,6 @@ TEST(Controls, AMemoThatTakesTheEditorOfOneGoneShowsOnlyItsOwnState) {
 TEST(Controls, RepaintPaintsAtOnceExceptWhileTheControlIsRead) {
   // A control being read from a page sets many properties that each ask for a repaint; it is
   // painted once it is whole, when the event loop comes round.
-  struct CountingProbe : TProbe {
-    using TProbe::TProbe;
-    void Paint(TCanvas& canvas) override {
-      ++paints;
-      TProbe::Paint(canvas);
-    }
-    int paints = 0;
-  };
   for (const std::uint32_t state : {0u, std::uint32_t{csLoading}, std::uint32_t{csReading}}) {
     SCOPED_TRACE(state);
     Scene s;
@@ -221,14 +223,6 @@ TEST(Controls, RepaintPaintsAtOnceExceptWhileTheControlIsRead) {
 }
 
 TEST(Controls, HeldRepaintsWaitAndEndInOneRepaintOfTheWholeControl) {
-  struct CountingProbe : TProbe {
-    using TProbe::TProbe;
-    void Paint(TCanvas& canvas) override {
-      ++paints;
-      TProbe::Paint(canvas);
-    }
-    int paints = 0;
-  };
   Scene s;
   CountingProbe* probes[4];  // the last one asks for nothing
   for (int i = 0; i < 4; ++i) {
