@@ -76,7 +76,7 @@ class TMemo : public TWinControl {
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
-  // The editor goes back, emptied, to the spares of its parent widget: a page's text boxes
+  // The editor goes back, hidden, to the spares of its parent widget: a page's text boxes
   // take the editors of the page before instead of making new ones.
   void DisposeWidget(QWidget* widget) override;
   void ObjectLoaded() override;

@@ -267,9 +267,9 @@ void TfcCustomBitBtn::ApplyMask() {
   } else {
     w->setMask(region);
   }
-  // A shaped button is not cut out of what lies beneath when that paints: the window system
-  // would clip each of its paints to a region of as many rectangles as all shapes together.
-  // It is painted over instead, within its outline.
+  // A shaped button is not cut out of what lies beneath when that paints: Qt would clip each
+  // paint beneath to a region of as many rectangles as all the outlines together. The button
+  // paints over it instead, within its outline.
   w->setAttribute(Qt::WA_OpaquePaintEvent, whole);
 }
 
