@@ -315,6 +315,9 @@ class TWinControl : public TControl {
   // many children at once, where each repaint would add a piece to the region to paint.
   void HoldRepaints() { ++repaint_holds_; }
   void ReleaseRepaints();
+  // Makes the widget of a control that shows in a parent with a widget, unless the control is
+  // being read.
+  void MakeWidgetIfShown();
 
   // Paints the control's own surface (background, then Paint) on `canvas`.
   virtual void PaintWindow(TCanvas& canvas);

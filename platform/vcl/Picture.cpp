@@ -209,6 +209,14 @@ void TBitmap::SetTransparentColor(TColor color) {
   Changed();
 }
 
+void TBitmap::KeepPaintPicture(const QImage& picture, qint64 pixels_key, bool transparent,
+                               TColor key) const {
+  paint_ = picture;
+  paint_key_ = pixels_key;
+  paint_transparent_ = transparent;
+  paint_color_ = key;
+}
+
 QImage TBitmap::Image() const {
   if (pixels_.Empty()) return {};
   // While a canvas may be drawing, the pixels can change without a trace, so nothing is kept.
@@ -225,12 +233,7 @@ QImage TBitmap::Image() const {
   } else {
     out = KeyOutColor(pixels_.Image(), key, QImage::Format_ARGB32_Premultiplied);
   }
-  if (!drawing) {
-    paint_ = out;
-    paint_key_ = stamp;
-    paint_transparent_ = transparent_;
-    paint_color_ = key;
-  }
+  if (!drawing) KeepPaintPicture(out, stamp, transparent_, key);
   return out;
 }
 
@@ -245,10 +248,7 @@ void TBitmap::LoadFromBytes(ByteSpan file) {
   file_.assign(file.begin(), file.end());
   // The picture to paint while it shows without a transparent colour, as Image() would make it
   // from the pixels.
-  paint_ = opaque;
-  paint_key_ = pixels_.Image().cacheKey();
-  paint_transparent_ = false;
-  paint_color_ = 0;
+  KeepPaintPicture(opaque, pixels_.Image().cacheKey(), false, 0);
   Changed();
 }
 

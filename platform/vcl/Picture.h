@@ -138,6 +138,10 @@ class TBitmap : public TGraphic {
   std::vector<std::uint8_t> file_;  // the loaded file while the pixels are as loaded
   TColor transparent_color_ = clDefault;
   std::unique_ptr<TCanvas> canvas_;
+  // Keeps `picture` as what Image() gives for the pixels of `pixels_key`, shown with or
+  // without the transparent colour `key`.
+  void KeepPaintPicture(const QImage& picture, qint64 pixels_key, bool transparent,
+                        TColor key) const;
   mutable QImage paint_;  // Image(), cached while nothing draws on the pixels
   mutable qint64 paint_key_ = 0;
   mutable TColor paint_color_ = 0;

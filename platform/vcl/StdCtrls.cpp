@@ -164,14 +164,15 @@ namespace {
 // the next text box there. Making an editor costs far more than emptying one.
 constexpr std::size_t kSpareEditors = 64;
 
+// Those still alive: an editor goes with the widget it is in.
 std::vector<QPointer<QPlainTextEdit>>& SpareEditors() {
   static std::vector<QPointer<QPlainTextEdit>> spares;
+  std::erase_if(spares, [](const QPointer<QPlainTextEdit>& e) { return e.isNull(); });
   return spares;
 }
 
 QPlainTextEdit* TakeSpareEditor(QWidget* parent) {
   auto& spares = SpareEditors();
-  std::erase_if(spares, [](const QPointer<QPlainTextEdit>& e) { return e.isNull(); });
   for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
     if ((*it)->parentWidget() == parent) {
       QPlainTextEdit* editor = *it;
@@ -207,7 +208,6 @@ void TMemo::DisposeWidget(QWidget* widget) {
   QObject::disconnect(text_changed_);
   auto* editor = static_cast<QPlainTextEdit*>(widget);
   auto& spares = SpareEditors();
-  std::erase_if(spares, [](const QPointer<QPlainTextEdit>& e) { return e.isNull(); });
   if (editor->parentWidget() == nullptr || spares.size() >= kSpareEditors) {
     delete editor;
     return;

@@ -64,9 +64,8 @@ void TWinControl::InsertControl(TControl* control) {
         win->widget_->setParent(widget_);
         win->UpdateWidgetGeometry();
         win->widget_->setVisible(win->Visible());
-      } else if (win->Visible() && !win->HasState(csLoading)) {
-        // One that is being read gets its widget when its record is done (ObjectLoaded).
-        win->HandleNeeded();
+      } else {
+        win->MakeWidgetIfShown();
       }
     }
   } else {
@@ -181,17 +180,21 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 void TWinControl::VisibleChanged() {
   if (widget_ != nullptr && Parent() != nullptr) {
     widget_->setVisible(Visible());
-  } else if (widget_ == nullptr && Visible() && Parent() != nullptr &&
-             Parent()->widget_ != nullptr && !HasState(csLoading)) {
-    HandleNeeded();
+  } else {
+    MakeWidgetIfShown();
   }
 }
 
 void TWinControl::ObjectLoaded() {
   TControl::ObjectLoaded();
-  // Made now, the widget takes the bounds and settings read at once, instead of following
-  // each of them.
-  if (widget_ == nullptr && Visible() && Parent() != nullptr && Parent()->widget_ != nullptr) {
+  MakeWidgetIfShown();
+}
+
+void TWinControl::MakeWidgetIfShown() {
+  // One that is being read waits for the end of its record (ObjectLoaded): made then, the
+  // widget takes the bounds and settings read at once, instead of following each of them.
+  if (widget_ == nullptr && Visible() && Parent() != nullptr && Parent()->widget_ != nullptr &&
+      !HasState(csLoading)) {
     HandleNeeded();
   }
 }

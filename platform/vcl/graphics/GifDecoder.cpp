@@ -89,8 +89,7 @@ std::optional<GifAnimation> KeptGifAnimation(ByteSpan data) {
   KeptAnimations& kept = Kept();
   std::lock_guard lock(kept.mutex);
   for (auto it = kept.list.begin(); it != kept.list.end(); ++it) {
-    if (it->data.size() == data.size() &&
-        std::equal(it->data.begin(), it->data.end(), data.begin())) {
+    if (std::ranges::equal(it->data, data)) {
       kept.list.splice(kept.list.begin(), kept.list, it);
       return kept.list.front().animation;
     }
@@ -104,8 +103,7 @@ void KeepGifAnimation(ByteSpan data, const GifAnimation& animation) {
   KeptAnimations& kept = Kept();
   std::lock_guard lock(kept.mutex);
   std::erase_if(kept.list, [&](const KeptAnimation& k) {
-    const bool same =
-        k.data.size() == data.size() && std::equal(k.data.begin(), k.data.end(), data.begin());
+    const bool same = std::ranges::equal(k.data, data);
     if (same) kept.bytes -= k.bytes;
     return same;
   });

@@ -69,7 +69,7 @@ bool Fail(std::string* error, const std::string& text) {
 
 bool WritePngFile(const QImage& image, const std::string& path, std::string* error) {
   if (image.isNull()) return Fail(error, "the picture is empty");
-  // Only a regular file is written, and only what this call made is removed on failure.
+  // Only a regular file is written; one left partly written is removed.
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
